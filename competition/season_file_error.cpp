@@ -59,7 +59,14 @@ void RunNamingTheFile(SeasonFile file, const std::u16string& id, bool writing, c
         const std::u16string& message = error.GetMessage();
         if (message.find(PathForMessage(CMSeasonState::GetRuntimeFolder())) != std::u16string::npos &&
             message.find(PathForMessage(PathOf(file, id))) == std::u16string::npos)
-            throw;
+        {
+            SeasonFile other = file;
+            std::u16string otherId;
+            if (!FindSeasonFileNamed(message, other, otherId))
+                throw;
+            throw CMSeasonFileError(other, otherId, FindSeasonFileFault(PathOf(other, otherId), writing), message,
+                                    writing);
+        }
         // Looked at right after the failure: what stands there tells how.
         throw CMSeasonFileError(file, id, FindSeasonFileFault(PathOf(file, id), writing), message, writing);
     }
@@ -80,6 +87,16 @@ std::u16string GetSeasonFileName(SeasonFile file, const std::u16string& id)
         if (entry.file == file)
             return entry.inFolder ? std::u16string(entry.name) + u"\\" + id + u".xml"
                                   : std::u16string(entry.name);
+    }
+    return std::u16string();
+}
+
+std::u16string GetSeasonFolderName(SeasonFile file)
+{
+    for (const SeasonFileName& entry : kSeasonFileNames)
+    {
+        if (entry.file == file && entry.inFolder)
+            return std::u16string(entry.name);
     }
     return std::u16string();
 }
@@ -127,6 +144,10 @@ bool FindSeasonFileNamed(const std::u16string& message, SeasonFile& file, std::u
 
 SeasonFileFault FindSeasonFileFault(const std::u16string& path, bool writing)
 {
+    // Behind a folder that does not open, a file seems away: it may be there.
+    platform::EntryInfo info;
+    if (platform::QueryEntry(path, info) == platform::FileStatus::AccessDenied)
+        return SeasonFileFault::kNoAccess;
     if (IsDirectory(path))
         return SeasonFileFault::kFolder;
     if (FileExists(path) && !IsFile(path))
@@ -139,6 +160,24 @@ SeasonFileFault FindSeasonFileFault(const std::u16string& path, bool writing)
     if (GetFileSize(path, size) && size == 0)
         return SeasonFileFault::kEmpty;
     return SeasonFileFault::kDamaged;
+}
+
+std::u16string FindUnreadableFolder(const std::u16string& path)
+{
+    // Each entry on the way is looked at from its folder: the first that
+    // cannot be looked at lies in the folder that does not open.
+    static const std::u16string kSeparators = u"\\/";
+    for (size_t at = path.find_first_of(kSeparators, 1); at != std::u16string::npos;
+         at = path.find_first_of(kSeparators, at + 1))
+    {
+        const size_t next = path.find_first_of(kSeparators, at + 1);
+        if (next == at + 1)
+            continue;
+        platform::EntryInfo info;
+        if (platform::QueryEntry(path.substr(0, next), info) == platform::FileStatus::AccessDenied)
+            return path.substr(0, at);
+    }
+    return std::u16string();
 }
 
 void ReadSeasonFile(SeasonFile file, const std::u16string& id, const std::function<void()>& step)
@@ -166,4 +205,21 @@ void CheckSeasonFileWritable(SeasonFile file, const std::u16string& id)
 void ThrowSeasonFileAway(SeasonFile file, const std::u16string& id)
 {
     throw CMSeasonFileError(file, id, SeasonFileFault::kAway, CMExceptionFileNotFound(PathForMessage(PathOf(file, id))).GetMessage());
+}
+
+void WriteSeasonCopy(const std::function<void()>& write)
+{
+    try
+    {
+        write();
+    }
+    catch (const CMSeasonCopyError&)
+    {
+        throw;
+    }
+    catch (const CMException& error)
+    {
+        // Asked at once: the next failed call would tell its own reason.
+        throw CMSeasonCopyError(platform::LastFailureWasNoRoom(), error.GetMessage());
+    }
 }

@@ -34,6 +34,9 @@ enum class SeasonFileFault
     kNotAFile,
     kDamaged,
     kUnwritable,
+    // A folder on its way may not be opened (its permissions): the file may
+    // be there or not.
+    kNoAccess,
 };
 
 // A file of the running season that could not be read or written: which one
@@ -62,6 +65,10 @@ private:
 // the ones named by an id ("Teams\NOR.xml").
 std::u16string GetSeasonFileName(SeasonFile file, const std::u16string& id = {});
 
+// The folder of a season's folder that holds the files of `file` ("Teams"),
+// empty for a file of the season's top.
+std::u16string GetSeasonFolderName(SeasonFile file);
+
 // The season file that the name `name` of the Runtime folder stands for
 // ("Standings.xml", "Cups\Four Hills.xml"; "/" between folders as well),
 // with its id; false for a name that is none of them.
@@ -72,9 +79,15 @@ bool FindSeasonFile(const std::u16string& name, SeasonFile& file, std::u16string
 // with its id; false when it names none of the Runtime folder's.
 bool FindSeasonFileNamed(const std::u16string& message, SeasonFile& file, std::u16string& id);
 
-// How the file at `path` failed, as it stands now: away, a folder, no regular
-// file, empty, else damaged (or, when `writing`, not writable).
+// How the file at `path` failed, as it stands now: behind a folder the game
+// may not open, away, a folder, no regular file, empty, else damaged (or,
+// when `writing`, not writable).
 SeasonFileFault FindSeasonFileFault(const std::u16string& path, bool writing);
+
+// The folder on the way to `path` that the game may not open, so that it
+// cannot tell what lies below (the first from the top); empty when every
+// folder on the way opens.
+std::u16string FindUnreadableFolder(const std::u16string& path);
 
 // Runs `step`, which reads (or, when `writing`, writes) the season file; an
 // error it throws becomes a CMSeasonFileError naming the file and how it
@@ -92,3 +105,20 @@ void CheckSeasonFileWritable(SeasonFile file, const std::u16string& id = {});
 // Throws the CMSeasonFileError of a file that is away; for a file the
 // season cannot go on without.
 [[noreturn]] void ThrowSeasonFileAway(SeasonFile file, const std::u16string& id = {});
+
+// A copy of a season (a save, or a save loaded beside the running season)
+// that could not be written: the disk is full, or the game may not write
+// there. Its message is the writer's own, for the log.
+class CMSeasonCopyError : public CMExceptionFile
+{
+public:
+    CMSeasonCopyError(bool noRoom, const std::u16string& message) : CMExceptionFile(message), m_noRoom(noRoom) {}
+    bool IsNoRoom() const { return m_noRoom; }
+
+private:
+    bool m_noRoom;
+};
+
+// Runs `write`, a write into a copy of a season; what it throws becomes a
+// CMSeasonCopyError telling whether the disk was full.
+void WriteSeasonCopy(const std::function<void()>& write);

@@ -364,6 +364,10 @@ void CMSeasonState::StartCompetition()
     // and standings would be written when the competition ends.
     EnsureRuntimeState();
     const std::u16string runtime = GetRuntimeFolder();
+    // Nothing is played on a season that cannot be finished: what it has
+    // begun to use and only a save brings back must be there (its standings
+    // and results are written back from what this state holds).
+    CheckHeldParts(runtime, false, true);
     CMCalendar calendar;
     try
     {
@@ -389,12 +393,6 @@ void CMSeasonState::StartCompetition()
     CheckSeasonFileWritable(next.GetType() == CMCompetitionSettings::kIndividual ? SeasonFile::kIndividualResults
                                                                                  : SeasonFile::kTeamResults);
     CheckSeasonFileWritable(SeasonFile::kStandings);
-    // A cup of the season whose file is away could not be scored.
-    for (uint32_t c = 0; c < next.GetCupCount(); ++c)
-    {
-        if (m_awayStandings.count(next.GetCup(c)) != 0)
-            ThrowSeasonFileAway(SeasonFile::kCup, next.GetCup(c));
-    }
     // Nothing is played with settings the season does not hold: a new
     // season has its settings file, so a missing one is away.
     CMOfflineGameSettings seasonSettings;

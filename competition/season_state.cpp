@@ -33,12 +33,52 @@ namespace
 {
 
 const char16_t* const kSubfolders[] = {u"Ski Jumpers", u"Teams", u"Super Teams", u"Cups"};
-// The season's files in the order they are copied; "Standings.xml" is the
-// commit point of the season and is dealt with on its own.
-const char16_t* const kSeasonFiles[] = {u"Calendar.xml",        u"Player Map.xml",          u"Settings.xml",
-                                        u"Individual Start List.xml", u"Team Start List.xml",
-                                        u"Super Team Start List.xml", u"Individual Results.xml",
-                                        u"Team Results.xml"};
+
+// What a season holds, in the order a copy of it is made: the folders of its
+// ski jumpers, teams, super teams and cups (every file there is the
+// season's: its start lists, teams and calendar name them, and its screens
+// list them all), its standings (the commit point), then the files of its
+// top. A folder holds the whole season when every one of them that is there
+// reads, and nothing is away that the season has begun to use and that only
+// a save brings back: once a competition is held, the standings, both
+// results and the calendar; a cup the calendar names once the standings
+// hold it. The others may be away, as the season goes on without them: its
+// screens make the settings and the start lists again, without the player
+// map everybody jumps as the computer, and CONTINUE names a start list's
+// entries whose file is away.
+struct SeasonPart
+{
+    SeasonFile file;
+    // Whether the season cannot go on without it once it has held a
+    // competition (a cup: once the standings hold it).
+    bool neededOnceHeld;
+    // Whether the season's state writes it from what it holds, after every
+    // competition.
+    bool writtenByState;
+    // How the season reads such a file; none for the ones its state reads
+    // (the standings, the results, and the calendar with its cups).
+    void (*read)(const std::u16string& path);
+};
+
+const SeasonPart kSeasonParts[] = {
+    {SeasonFile::kSkiJumper, false, false, [](const std::u16string& path) { CMSkiJumper().Load(path); }},
+    {SeasonFile::kTeam, false, false, [](const std::u16string& path) { CMTeam(false).Load(path); }},
+    {SeasonFile::kSuperTeam, false, false, [](const std::u16string& path) { CMTeam(true).Load(path); }},
+    {SeasonFile::kCup, true, false, [](const std::u16string& path) { CMCup().Load(path); }},
+    {SeasonFile::kStandings, true, true, nullptr},
+    {SeasonFile::kCalendar, true, false, nullptr},
+    {SeasonFile::kPlayerMap, false, false, [](const std::u16string& path) { CMPlayerMap().Load(path); }},
+    {SeasonFile::kSettings, false, false,
+     [](const std::u16string& path) { CMOfflineGameSettings().Load(path); }},
+    {SeasonFile::kIndividualStartList, false, false,
+     [](const std::u16string& path) { CMIndividualStartList().Load(path); }},
+    {SeasonFile::kTeamStartList, false, false, [](const std::u16string& path) { CMTeamStartList().Load(path); }},
+    {SeasonFile::kSuperTeamStartList, false, false,
+     [](const std::u16string& path) { CMTeamStartList().Load(path); }},
+    {SeasonFile::kIndividualResults, true, true, nullptr},
+    {SeasonFile::kTeamResults, true, true, nullptr},
+};
+
 const char16_t* const kSetUpFiles[] = {u"Calendar.xml",        u"Player Map.xml",     u"Settings.xml",
                                        u"Individual Start List.xml", u"Team Start List.xml",
                                        u"Super Team Start List.xml"};
@@ -79,20 +119,6 @@ void SyncFolderOrThrow(const std::u16string& folder)
         throw CMExceptionFileSave(PathForMessage(folder));
 }
 
-// Makes `to` hold the season's folders and files of `from` (both ending in
-// "\").
-void CopySeason(const std::u16string& from, const std::u16string& to)
-{
-    for (const char16_t* subfolder : kSubfolders)
-    {
-        DirCreate(to + subfolder);
-        SyncFolderFiles(from + subfolder + u"\\", to + subfolder + u"\\", u"xml", true, true, true);
-    }
-    FileMirror(from + kStandingsFile, to + kStandingsFile);
-    for (const char16_t* file : kSeasonFiles)
-        FileMirror(from + file, to + file);
-}
-
 [[noreturn]] void FailToRead(const std::u16string& path, platform::FileStatus status)
 {
     throw CMExceptionFileLoad(PathForMessage(path), Utf8ToWide(platform::DescribeFileFailure(status)));
@@ -118,11 +144,53 @@ bool IsSaveFileThere(const std::u16string& path)
     return true;
 }
 
+// Runs a read of the file `path` of the folder `folder` (ending in "\"; or
+// the file itself). A fault whose message names no file of the folder
+// ("Unknown element <x>", an invalid id, text that is no UTF-8) is told as
+// the file's: "Invalid file: " + path + "\n" + what the reader said, so the
+// player learns which file to mend.
+void ReadNamingTheFile(const std::u16string& folder, const std::u16string& path,
+                       const std::function<void()>& read)
+{
+    try
+    {
+        read();
+    }
+    catch (const CMException& error)
+    {
+        const std::u16string& message = error.GetMessage();
+        if (message.find(PathForMessage(folder)) != std::u16string::npos)
+            throw;
+        // "Invalid file: " once.
+        static const std::u16string kPrefix = u"Invalid file: ";
+        const std::u16string said =
+            message.compare(0, kPrefix.size(), kPrefix) == 0 ? message.substr(kPrefix.size()) : message;
+        throw CMExceptionInvalidFile(PathForMessage(path) + (said.empty() ? u"" : u"\n" + said));
+    }
+}
+
+// Reads a file of a season's folder for a copy of it, whole: false when it
+// is not there.
+bool ReadForCopy(const std::u16string& from, CMByteBuffer& bytes)
+{
+    if (!IsSaveFileThere(from))
+        return false;
+    if (!gPlainFileReader->ReadWithin(from, bytes, jumper_files::kMaxFileSize))
+        throw CMExceptionInvalidFile(PathForMessage(from));
+    return true;
+}
+
+void WriteCopy(const std::u16string& to, const CMByteBuffer& bytes)
+{
+    WriteSeasonCopy([&] { FileSave(to, bytes.data(), static_cast<uint32_t>(bytes.size())); });
+}
+
 // Copies one file of a save into the copy being built.
 void CopySaveFile(const std::u16string& from, const std::u16string& to)
 {
-    if (IsSaveFileThere(from))
-        FileCopy(from, to);
+    CMByteBuffer bytes;
+    if (ReadForCopy(from, bytes))
+        WriteCopy(to, bytes);
 }
 
 // Copies one of the season's own documents through memory: the bytes that
@@ -132,13 +200,11 @@ void CopySaveFile(const std::u16string& from, const std::u16string& to)
 // without it the save would read as another season.
 void CopySaveDocument(const std::u16string& from, const std::u16string& to)
 {
-    if (!IsSaveFileThere(from))
-        return;
     CMByteBuffer bytes;
-    if (!gPlainFileReader->ReadWithin(from, bytes, jumper_files::kMaxFileSize))
-        throw CMExceptionInvalidFile(PathForMessage(from));
-    jumper_files::ParseDocument(bytes, *gPlainFileReader, from);
-    FileSave(to, bytes.data(), static_cast<uint32_t>(bytes.size()));
+    if (!ReadForCopy(from, bytes))
+        return;
+    ReadNamingTheFile(from, from, [&] { jumper_files::ParseDocument(bytes, *gPlainFileReader, from); });
+    WriteCopy(to, bytes);
 }
 
 bool HasXmlExtension(const std::u16string& name)
@@ -170,21 +236,76 @@ std::vector<std::u16string> ListSaveFolder(const std::u16string& source)
     return names;
 }
 
+// Makes the empty folder `to` hold the season of the folder `from` (both
+// ending in "\"), in the order of kSeasonParts: `copy` is given each file of
+// its top (with an empty id) and each name of its folders' that ends in
+// ".xml", whatever stands there, as the season names it ("Teams\NOR.xml"),
+// with its part's file and its id; `list` lists one of its folders.
+void CopySeasonFiles(const std::u16string& from, const std::u16string& to,
+                     const std::function<std::vector<std::u16string>(SeasonFile, const std::u16string&)>& list,
+                     const std::function<void(SeasonFile, const std::u16string&, const std::u16string&)>& copy)
+{
+    for (const SeasonPart& part : kSeasonParts)
+    {
+        const std::u16string folder = GetSeasonFolderName(part.file);
+        if (folder.empty())
+        {
+            copy(part.file, {}, GetSeasonFileName(part.file));
+            continue;
+        }
+        WriteSeasonCopy([&] { DirCreate(to + folder); });
+        for (const std::u16string& name : list(part.file, from + folder))
+            copy(part.file, name.substr(0, name.size() - 4), folder + u"\\" + name);
+    }
+}
+
 // Builds in the empty folder `to` (ending in "\") the season of the save
 // `from` (ending in "\"), reading every file of it: a folder that cannot be
 // listed or a file that cannot be read is an error here, never an empty or
 // missing one, and the season's own documents must parse.
 void CopySave(const std::u16string& from, const std::u16string& to)
 {
-    for (const char16_t* subfolder : kSubfolders)
+    CopySeasonFiles(from, to, [](SeasonFile, const std::u16string& folder) { return ListSaveFolder(folder); },
+                    [&](SeasonFile, const std::u16string& id, const std::u16string& name)
+                    {
+                        if (id.empty())
+                            CopySaveDocument(from + name, to + name);
+                        else
+                            CopySaveFile(from + name, to + name);
+                    });
+}
+
+// Makes the empty folder `to` hold the season's folders and files of the
+// Runtime folder `from` (both ending in "\"). A file that is away stays away
+// (the check of the copy tells whether the season may lack it); a folder
+// the game may not open, a file that cannot be read or something else in
+// its place stops the copy naming the season's file and how; a write that
+// fails is a CMSeasonCopyError.
+void CopySeason(const std::u16string& from, const std::u16string& to)
+{
+    const auto list = [](SeasonFile file, const std::u16string& folder)
     {
-        DirCreate(to + subfolder);
-        for (const std::u16string& name : ListSaveFolder(from + subfolder))
-            CopySaveFile(from + subfolder + u"\\" + name, to + subfolder + u"\\" + name);
-    }
-    CopySaveDocument(from + kStandingsFile, to + kStandingsFile);
-    for (const char16_t* file : kSeasonFiles)
-        CopySaveDocument(from + file, to + file);
+        try
+        {
+            return ListSaveFolder(folder);
+        }
+        catch (const CMException& error)
+        {
+            std::vector<platform::FolderEntry> entries;
+            if (platform::ListFolder(folder, entries) == platform::FileStatus::AccessDenied)
+                throw CMSeasonFileError(file, {}, SeasonFileFault::kNoAccess, error.GetMessage());
+            throw;
+        }
+    };
+    CopySeasonFiles(from, to, list,
+                    [&](SeasonFile file, const std::u16string& id, const std::u16string& name)
+                    {
+                        CMByteBuffer bytes;
+                        bool there = false;
+                        ReadSeasonFile(file, id, [&] { there = ReadForCopy(from + name, bytes); });
+                        if (there)
+                            WriteCopy(to + name, bytes);
+                    });
 }
 
 // Runs a read of a file the season may lack: a missing file leaves what was
@@ -197,30 +318,6 @@ void UnlessMissing(const std::function<void()>& read)
     }
     catch (const CMExceptionFileNotFound&)
     {
-    }
-}
-
-// Runs a read of the file `path` of the folder `folder` (ending in "\"). A
-// fault whose message names no file of the folder ("Unknown element <x>",
-// an invalid id) is told as the file's: "Invalid file: " + path + "\n" +
-// what the reader said, so the player learns which file to mend.
-void ReadNamingTheFile(const std::u16string& folder, const std::u16string& path,
-                       const std::function<void()>& read)
-{
-    try
-    {
-        read();
-    }
-    catch (const CMException& error)
-    {
-        const std::u16string& message = error.GetMessage();
-        if (message.find(PathForMessage(folder)) != std::u16string::npos)
-            throw;
-        // "Invalid file: " once.
-        static const std::u16string kPrefix = u"Invalid file: ";
-        const std::u16string said =
-            message.compare(0, kPrefix.size(), kPrefix) == 0 ? message.substr(kPrefix.size()) : message;
-        throw CMExceptionInvalidFile(PathForMessage(path) + (said.empty() ? u"" : u"\n" + said));
     }
 }
 
@@ -507,37 +604,66 @@ void CMSeasonState::CheckSave(const std::u16string& folder)
     // A season of its own, without screens: the running one stays as it is.
     CMSeasonState season(u"", u"", u"", u"");
     season.ReadSeason(folder, true);
-    // The season's other documents, read by the season screen, its checks
-    // and the start of a competition.
-    const std::pair<const char16_t*, std::function<void(const std::u16string&)>> documents[] = {
-        {u"Settings.xml", [](const std::u16string& path) { CMOfflineGameSettings().Load(path); }},
-        {u"Player Map.xml", [](const std::u16string& path) { CMPlayerMap().Load(path); }},
-        {u"Individual Start List.xml",
-         [](const std::u16string& path) { CMIndividualStartList().Load(path); }},
-        {u"Team Start List.xml", [](const std::u16string& path) { CMTeamStartList().Load(path); }},
-        {u"Super Team Start List.xml", [](const std::u16string& path) { CMTeamStartList().Load(path); }},
-    };
-    for (const auto& document : documents)
+    season.CheckHeldParts(folder, true, false);
+    // Every other file it holds: the start of a competition, its checks, the
+    // cups' upkeep and the season's screens read any of them later, and a
+    // damaged one would fail there, after the season it replaced was gone.
+    for (const SeasonPart& part : kSeasonParts)
     {
-        const std::u16string path = folder + document.first;
-        ReadNamingTheFile(folder, path, [&] { UnlessMissing([&] { document.second(path); }); });
-    }
-    // Every file of the season's folders: the start of a competition, its
-    // checks, the cups' upkeep and the season's screens read any of them
-    // later, and a damaged one would fail there, after the season it
-    // replaced was gone.
-    const std::pair<const char16_t*, std::function<void(const std::u16string&)>> files[] = {
-        {u"Ski Jumpers", [](const std::u16string& path) { CMSkiJumper().Load(path); }},
-        {u"Teams", [](const std::u16string& path) { CMTeam(false).Load(path); }},
-        {u"Super Teams", [](const std::u16string& path) { CMTeam(true).Load(path); }},
-        {u"Cups", [](const std::u16string& path) { CMCup().Load(path); }},
-    };
-    for (const auto& kind : files)
-    {
-        for (const std::u16string& name : ListSaveFolder(folder + kind.first))
+        if (part.read == nullptr)
+            continue;
+        const std::u16string subfolder = GetSeasonFolderName(part.file);
+        if (subfolder.empty())
         {
-            const std::u16string path = folder + kind.first + u"\\" + name;
-            ReadNamingTheFile(folder, path, [&] { kind.second(path); });
+            const std::u16string path = folder + GetSeasonFileName(part.file);
+            ReadNamingTheFile(folder, path, [&] { UnlessMissing([&] { part.read(path); }); });
+            continue;
+        }
+        for (const std::u16string& name : ListSaveFolder(folder + subfolder))
+        {
+            const std::u16string path = folder + subfolder + u"\\" + name;
+            ReadNamingTheFile(folder, path, [&] { part.read(path); });
+        }
+    }
+}
+
+void CMSeasonState::CheckHeldParts(const std::u16string& folder, bool nameTheFiles, bool ownFilesHeld) const
+{
+    const auto away = [&](SeasonFile file, const std::u16string& id)
+    {
+        if (nameTheFiles)
+            throw CMExceptionFileNotFound(PathForMessage(folder + GetSeasonFileName(file, id)));
+        ThrowSeasonFileAway(file, id);
+    };
+    const bool held = m_competed > 0 || !m_individualHistory.GetRankings().empty() ||
+                      !m_teamHistory.GetRankings().empty();
+    for (const SeasonPart& part : kSeasonParts)
+    {
+        if (!held || !part.neededOnceHeld || (ownFilesHeld && part.writtenByState) ||
+            !GetSeasonFolderName(part.file).empty())
+            continue;
+        // Only a file that is not there at all is away: one behind a folder
+        // that does not open is told by its read.
+        platform::EntryInfo info;
+        if (platform::QueryEntry(folder + GetSeasonFileName(part.file), info) == platform::FileStatus::NotFound)
+            away(part.file, {});
+    }
+    // The cups the calendar names whose standings the season holds: their
+    // standings can be neither shown nor scored without them.
+    if (m_awayStandings.empty())
+        return;
+    CMCalendar calendar;
+    if (nameTheFiles)
+        LoadCalendarOrEmpty(folder, calendar);
+    else
+        ReadSeasonFile(SeasonFile::kCalendar, {}, [&] { LoadCalendarOrEmpty(folder, calendar); });
+    for (uint32_t i = 0; i < calendar.GetCount(); ++i)
+    {
+        const CMCompetitionSettings& settings = calendar.GetEntry(i)->GetSettings();
+        for (uint32_t c = 0; c < settings.GetCupCount(); ++c)
+        {
+            if (m_awayStandings.count(settings.GetCup(c)) != 0)
+                away(SeasonFile::kCup, settings.GetCup(c));
         }
     }
 }
@@ -674,34 +800,37 @@ void CMSeasonState::SaveToFolder(const std::u16string& folder) const
 {
     CheckSaveFolder(folder);
     RemoveSaveLeftovers();
-    DirCreate(GetDocumentsPath(kSaveGameFolder, false));
+    WriteSeasonCopy([] { DirCreate(GetDocumentsPath(kSaveGameFolder, false)); });
     if (FileExists(folder) && !IsDirectory(folder))
         throw CMExceptionDirCreate(PathForMessage(folder));
 
     const std::u16string copy = GetDocumentsPath(kSeasonCopyFolder, false);
     try
     {
-        DirCreate(copy);
+        WriteSeasonCopy([&] { DirCreate(copy); });
         CopySeason(GetRuntimeFolder(), copy + u"\\");
-        // Only a season that reads whole is saved, and a save is replaced only
-        // by one that loads: the copy itself is read, so that a file changed
-        // while it was copied (the standings deleted meanwhile) is caught too.
+        // Only a whole season is saved, and a save is replaced only by one
+        // that loads: the copy itself is read, so that a file changed while
+        // it was copied (the standings deleted meanwhile) is caught too.
         CheckCopy(copy + u"\\", GetRuntimeFolder());
-        for (const char16_t* subfolder : kSubfolders)
-            SyncFolderOrThrow(copy + u"\\" + subfolder);
-        SyncFolderOrThrow(copy);
-
-        if (IsDirectory(folder))
-        {
-            if (platform::DirExchange(copy, folder) != platform::FileStatus::Ok)
-                throw CMExceptionFileSave(PathForMessage(folder));
-        }
-        else
-        {
-            if (platform::RenameNoReplace(copy, folder) != platform::FileStatus::Ok)
-                throw CMExceptionFileSave(PathForMessage(folder));
-            SyncFolderOrThrow(GetDocumentsPath(kSaveGameFolder, false));
-        }
+        WriteSeasonCopy(
+            [&]
+            {
+                for (const char16_t* subfolder : kSubfolders)
+                    SyncFolderOrThrow(copy + u"\\" + subfolder);
+                SyncFolderOrThrow(copy);
+                if (IsDirectory(folder))
+                {
+                    if (platform::DirExchange(copy, folder) != platform::FileStatus::Ok)
+                        throw CMExceptionFileSave(PathForMessage(folder));
+                }
+                else
+                {
+                    if (platform::RenameNoReplace(copy, folder) != platform::FileStatus::Ok)
+                        throw CMExceptionFileSave(PathForMessage(folder));
+                    SyncFolderOrThrow(GetDocumentsPath(kSaveGameFolder, false));
+                }
+            });
     }
     catch (const CMException&)
     {
@@ -750,16 +879,21 @@ void CMSeasonState::LoadFromFolder(const std::u16string& folder)
     const std::u16string copy = GetDocumentsPath(kSeasonCopyFolder, false);
     try
     {
-        DirCreate(copy);
+        WriteSeasonCopy([&] { DirCreate(copy); });
         CopySave(folder + u"\\", copy + u"\\");
         // Read as the season will read it once in place, from the save itself,
-        // so that a fault names the file the player has.
+        // so that a fault names the file the player has; only a whole season
+        // replaces the running one.
         CheckSave(folder + u"\\");
-        for (const char16_t* subfolder : kSubfolders)
-            SyncFolderOrThrow(copy + u"\\" + subfolder);
-        SyncFolderOrThrow(copy);
-        if (platform::DirExchange(copy, runtime) != platform::FileStatus::Ok)
-            throw CMExceptionFileLoad(PathForMessage(folder));
+        WriteSeasonCopy(
+            [&]
+            {
+                for (const char16_t* subfolder : kSubfolders)
+                    SyncFolderOrThrow(copy + u"\\" + subfolder);
+                SyncFolderOrThrow(copy);
+                if (platform::DirExchange(copy, runtime) != platform::FileStatus::Ok)
+                    throw CMExceptionFileLoad(PathForMessage(folder));
+            });
     }
     catch (const CMException&)
     {

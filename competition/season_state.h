@@ -224,9 +224,19 @@ private:
     void LoadCupsFrom(const std::u16string& folder);
     void RecountCompetitionsFrom(const std::u16string& folder);
     static void LoadCalendarOrEmpty(const std::u16string& folder, CMCalendar& calendar);
-    // Refuses the save `folder` (ending in "\") when the season would refuse
-    // it once in place of the Runtime folder, before anything is replaced.
+    // Refuses the save `folder` (ending in "\") when it does not hold a whole
+    // season: a file of it that is there does not read as the season reads
+    // it, or one is away that the season has begun to use (CheckHeldParts).
+    // Before anything is replaced.
     static void CheckSave(const std::u16string& folder);
+    // Throws for the first file of the season in `folder` (ending in "\")
+    // that this state has begun to use and that is away, and that only a
+    // save brings back: once a competition is held the calendar, the
+    // standings and both results (with `ownFilesHeld` not the files this
+    // state writes back from what it holds), and a cup the calendar names
+    // whose standings this state holds. With `nameTheFiles` as a file not
+    // found in `folder`, else as the Runtime folder's CMSeasonFileError.
+    void CheckHeldParts(const std::u16string& folder, bool nameTheFiles, bool ownFilesHeld) const;
     // CheckSave of the copy `copy` of the Runtime folder `runtime` (both
     // ending in "\"), its faults naming the Runtime folder's files.
     static void CheckCopy(const std::u16string& copy, const std::u16string& runtime);

@@ -243,6 +243,14 @@ public:
 // when no fault is armed.
 std::atomic<int64_t> gWriteFaultAfter{-1};
 
+// As a full disk would: part of the data is in, then the write fails for
+// want of room.
+FileStatus FailAsAFullDisk(int fd, const uint8_t* bytes, size_t size)
+{
+    WriteAll(fd, bytes, size);
+    return StatusFromErrno(ENOSPC);
+}
+
 class BytesFiller : public Filler
 {
 public:
@@ -251,11 +259,7 @@ public:
     {
         const int64_t faultAfter = gWriteFaultAfter.exchange(-1);
         if (faultAfter >= 0)
-        {
-            // As a full disk would: part of the data is in, then the write fails.
-            WriteAll(fd, m_bytes, std::min(m_size, static_cast<size_t>(faultAfter)));
-            return FileStatus::Other;
-        }
+            return FailAsAFullDisk(fd, m_bytes, std::min(m_size, static_cast<size_t>(faultAfter)));
         return WriteAll(fd, m_bytes, m_size) ? FileStatus::Ok : LastError();
     }
 
@@ -279,6 +283,9 @@ public:
                 return status;
             if (got == 0)
                 return FileStatus::Ok;
+            const int64_t faultAfter = gWriteFaultAfter.exchange(-1);
+            if (faultAfter >= 0)
+                return FailAsAFullDisk(fd, buffer.data(), std::min(got, static_cast<size_t>(faultAfter)));
             if (!WriteAll(fd, buffer.data(), got))
                 return LastError();
         }
@@ -926,6 +933,11 @@ uint32_t RemoveStaleTemporaryFiles(const std::u16string& folder, uint32_t minimu
     }
     ::closedir(listing);
     return removed;
+}
+
+bool LastFailureWasNoRoom()
+{
+    return tLastErrorNumber == ENOSPC || tLastErrorNumber == EDQUOT;
 }
 
 std::string DescribeFileFailure(FileStatus status)

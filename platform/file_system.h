@@ -94,9 +94,9 @@ FileStatus WriteFileAtomically(const std::u16string& path, const uint8_t* bytes,
 // missing folder NotFound, a file or folder that may not be written
 // AccessDenied).
 FileStatus CheckReplaceable(const std::u16string& path);
-// For tests: the next WriteFileAtomically puts only the first
-// `bytesBeforeFault` bytes into its temporary file and then fails with Other,
-// as a full disk would.
+// For tests: the next WriteFileAtomically (or CopyFileAtomically) puts only
+// the first `bytesBeforeFault` bytes into its temporary file and then fails
+// with Other, as a full disk would (LastFailureWasNoRoom tells it so).
 void FailNextWriteForTesting(size_t bytesBeforeFault);
 // The same, taking the bytes from the file `from`. A missing source (or a
 // missing target folder) gives NotFound, a folder as source AccessDenied.
@@ -149,6 +149,9 @@ FileStatus SyncFolder(const std::u16string& path);
 // when it is of that kind, else the usual reason of the kind; empty for Other
 // without a system error.
 std::string DescribeFileFailure(FileStatus status);
+// Whether this thread's last failed call failed for want of room: the disk
+// (or the user's share of it) is full. Asked right after the failure.
+bool LastFailureWasNoRoom();
 
 // A program path as the player finds it on disk: "/" between folders, UTF-8,
 // a relative path made absolute against the working folder.

@@ -7,6 +7,7 @@
 #include "competition/screens/competition_setup_screen.h"
 #include "competition/screens/edited_season_file.h"
 #include "competition/screens/list_screens.h"
+#include "competition/screens/season_screen_checks.h"
 #include "core/exception.h"
 #include "core/file_system.h"
 #include "core/language_table.h"
@@ -730,8 +731,11 @@ void CMCalendarScreen::LoadSeasonCalendar()
         // never written, never moved aside, so that the season goes on with
         // it once it is mended (the screen follows the file).
         m_unreadSeason = true;
-        const CMLanguageTable& texts = *GetWindowManager()->GetLanguageTable();
-        m_owner->QueueMessage(texts.GetText(u"SFCAL") + u"\n\n" + texts.GetText(u"CALUNREAD"));
+        // Told by how it failed: a calendar that is gone is missing.
+        const SeasonFileFault fault = FindSeasonFileFault(path, false);
+        m_owner->QueueMessage(DescribeUnreadSeasonFile(
+            *GetWindowManager()->GetLanguageTable(), CMSeasonFileError(SeasonFile::kCalendar, {}, fault, error),
+            fault == SeasonFileFault::kAway ? LanguageKey(u"CALAWAY") : LanguageKey(u"CALUNREAD")));
     }
     else if (!error.empty())
     {

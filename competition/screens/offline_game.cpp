@@ -217,13 +217,12 @@ void CMOfflineGame::LoadFromFolder(const std::u16string& folder)
     {
         m_state->LoadFromFolder(folder);
     }
-    catch (const CMExceptionNotAFile& error)
+    catch (const CMException& error)
     {
-        // Told in the player's words: what stands in the file's place, and
-        // which entry of the save it is.
-        const CMLanguageTable& texts = *GetWindowManager()->GetLanguageTable();
-        throw CMExceptionFile((error.IsFolder() ? texts.GetText(u"LOADDIR") : texts.GetText(u"LOADNOFILE")) +
-                              u"\n" + error.GetPath());
+        // Told in the player's words: the save and its file as he knows
+        // them, how it failed, and that the running season stays.
+        LogScreen("season load refused " + WideToUtf8(error.GetMessage()));
+        throw CMExceptionFile(DescribeRefusedLoad(*GetWindowManager()->GetLanguageTable(), error, folder));
     }
     RefreshRuntimeLists();
 }

@@ -227,6 +227,7 @@ void CMOfflineGameScreen::Refresh()
     m_refresh = false;
     m_fileUnread = false;
     m_seasonOver = false;
+    m_continueRefusal.clear();
     try
     {
         RefreshFromFiles();
@@ -268,12 +269,15 @@ void CMOfflineGameScreen::RefreshFromFiles()
     catch (const CMSeasonFileError& error)
     {
         // A season that has held competitions is not over for want of its
-        // calendar: it goes on once the file is back.
+        // calendar: it goes on once the file is back, and CONTINUE reads it
+        // again and meanwhile says why nothing starts.
         if (error.GetFault() == SeasonFileFault::kAway)
         {
             if (m_competitionIndex > 0)
             {
                 ShowNoCompetition(Text(u"NEXTCOMP") + u" " + Text(u"NEXTNOCAL"));
+                m_fileUnread = true;
+                m_continueRefusal = DescribeSeasonError(*GetWindowManager()->GetLanguageTable(), error);
                 return;
             }
         }
@@ -281,7 +285,9 @@ void CMOfflineGameScreen::RefreshFromFiles()
         {
             // Told as what it is, not as a missing hill; the screen follows
             // the file and names the next competition once it is mended.
-            ShowNoCompetition(Text(u"NEXTCOMP") + u" " + Text(u"NEXTCAL"));
+            ShowNoCompetition(Text(u"NEXTCOMP") + u" " +
+                              Text(error.GetFault() == SeasonFileFault::kNoAccess ? LanguageKey(u"NEXTNOACCESS")
+                                                                                 : LanguageKey(u"NEXTCAL")));
             m_fileUnread = true;
             ShowError(error);
             return;
@@ -309,8 +315,9 @@ void CMOfflineGameScreen::RefreshFromFiles()
     catch (const CMSeasonFileError& error)
     {
         ShowNoCompetition(Text(u"NEXTCOMP") + u" " +
-                          Text(error.GetFault() == SeasonFileFault::kAway ? LanguageKey(u"NEXTNOSET")
-                                                                          : LanguageKey(u"NEXTSET")));
+                          Text(error.GetFault() == SeasonFileFault::kAway       ? LanguageKey(u"NEXTNOSET")
+                               : error.GetFault() == SeasonFileFault::kNoAccess ? LanguageKey(u"NEXTNOACCESS")
+                                                                                : LanguageKey(u"NEXTSET")));
         m_fileUnread = true;
         ShowError(error);
         return;
@@ -347,7 +354,14 @@ void CMOfflineGameScreen::RequestNextCompetition(int32_t)
     if (m_fileUnread)
         Refresh();
     if (GetButton(u"CONT")->IsEmphasised())
+    {
+        if (!m_continueRefusal.empty())
+        {
+            LogScreen("season screen error " + WideToUtf8(m_continueRefusal));
+            ShowMessage(m_continueRefusal);
+        }
         return;
+    }
     if (m_seasonUnread)
     {
         LogScreen("season continue request");
@@ -483,12 +497,9 @@ void CMOfflineGameScreen::OnSaveDialogClosed(bool cancelled)
     catch (const CMException& error)
     {
         // Whatever stopped the save, the season in Runtime is untouched and
-        // the player may try another name. A season file that does not read
-        // is named as he knows it.
-        const auto* seasonFile = dynamic_cast<const CMSeasonFileError*>(&error);
-        ShowFailure(u"SAVEFAIL", seasonFile != nullptr
-                                     ? DescribeSeasonError(*GetWindowManager()->GetLanguageTable(), error)
-                                     : error.GetMessage());
+        // the player may try another name. The file is named as he knows it.
+        LogScreen("season save refused " + WideToUtf8(error.GetMessage()));
+        ShowFailure(u"SAVEFAIL", DescribeRefusedSave(*GetWindowManager()->GetLanguageTable(), error));
     }
 }
 

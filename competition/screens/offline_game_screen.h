@@ -133,6 +133,9 @@ private:
     bool m_competitionUnsaved = false;
     bool m_seasonOver = false;
     bool m_fileUnread = false;
+    // Why CONTINUE starts nothing, where the screen tells it only then (the
+    // calendar of a season under way is away).
+    std::u16string m_continueRefusal;
     // The player was told that the player map is away; the next CONTINUE
     // plays with every ski jumper as the computer.
     bool m_mapAwayTold = false;

@@ -10,7 +10,10 @@
 #include "core/exception.h"
 #include "core/file_system.h"
 #include "core/language_table.h"
+#include "core/file_list.h"
+#include "core/shown_path.h"
 #include "core/text_conversion.h"
+#include "core/user_folders.h"
 #include "jumpers/player_map.h"
 #include "jumpers/season/calendar.h"
 #include "jumpers/season/competition_settings.h"
@@ -88,7 +91,88 @@ std::u16string ShownId(const CMLanguageTable& texts, SeasonFile file, const std:
     return ShortenForMessage(file == SeasonFile::kCup ? DecodeFileName(id) : id);
 }
 
+// Texts whose last line is a way on that loads the last saved season, with
+// the way on that stays when there is no saved season to load.
+struct NoSaveWay
+{
+    const char16_t* key;
+    const char16_t* withoutSave;
+};
+
+const NoSaveWay kNoSaveWays[] = {
+    {LanguageKey(u"SFWLOAD"), LanguageKey(u"SFWNEW")},       {LanguageKey(u"SFCUP"), LanguageKey(u"SFWCUPN")},
+    {LanguageKey(u"SFCAL"), LanguageKey(u"SFWNEW")},         {LanguageKey(u"SFOTHER"), LanguageKey(u"SFWNEW")},
+    {LanguageKey(u"SFWSET"), LanguageKey(u"SFWSETN")},       {LanguageKey(u"SFWMAP"), LanguageKey(u"SFWMAPN")},
+    {LanguageKey(u"SFWLISTI"), LanguageKey(u"SFWLISTIN")},   {LanguageKey(u"SFWLISTT"), LanguageKey(u"SFWLISTTN")},
+    {LanguageKey(u"SFWLISTS"), LanguageKey(u"SFWLISTSN")},   {LanguageKey(u"SFWJUMPER"), LanguageKey(u"SFWJUMPERN")},
+    {LanguageKey(u"SFJUMPER"), LanguageKey(u"SFWJUMPERN")},  {LanguageKey(u"SFWTEAM"), LanguageKey(u"SFWTEAMN")},
+    {LanguageKey(u"SFTEAM"), LanguageKey(u"SFWTEAMN")},      {LanguageKey(u"SFWSTEAM"), LanguageKey(u"SFWSTEAMN")},
+    {LanguageKey(u"SFSTEAM"), LanguageKey(u"SFWSTEAMN")},    {LanguageKey(u"WC006M"), LanguageKey(u"WC006MN")},
+    {LanguageKey(u"TC006M"), LanguageKey(u"TC006MN")},       {LanguageKey(u"TC006BM"), LanguageKey(u"TC006BMN")},
+    {LanguageKey(u"TC009"), LanguageKey(u"TC009N")},         {LanguageKey(u"TC009B"), LanguageKey(u"TC009BN")},
+};
+
+// The text of `key`: with no saved season to load, its way on that loads one
+// (its last line) gives way to the ones that are left, or to the text of
+// `withoutSave` when it is given.
+std::u16string TextWithWayOn(const CMLanguageTable& texts, const char16_t* key,
+                             const char16_t* withoutSave = nullptr)
+{
+    const std::u16string& text = texts.GetText(key);
+    const std::u16string_view wanted(key);
+    const auto found = std::find_if(std::begin(kNoSaveWays), std::end(kNoSaveWays),
+                                    [&](const NoSaveWay& way) { return wanted == way.key; });
+    if (found == std::end(kNoSaveWays) || HasSavedSeason())
+        return text;
+    const size_t line = text.rfind(u'\n');
+    return (line == std::u16string::npos ? std::u16string() : text.substr(0, line + 1)) +
+           texts.GetText(withoutSave != nullptr ? withoutSave : found->withoutSave);
+}
+
+// The way on without a save for a file that cannot be read where the
+// season's screens make it anew once it is gone; none for the others.
+const char16_t* MakeAnewWithoutSave(SeasonFile file)
+{
+    switch (file)
+    {
+    case SeasonFile::kSettings:
+    case SeasonFile::kPlayerMap:
+    case SeasonFile::kIndividualStartList:
+    case SeasonFile::kTeamStartList:
+    case SeasonFile::kSuperTeamStartList:
+        return LanguageKey(u"SFWMOVEOUT");
+    default:
+        return nullptr;
+    }
+}
+
+// A folder as the player finds it below his documents ("Hovarin/Runtime").
+std::u16string ShownFolder(const std::u16string& folder)
+{
+    return WithoutDocumentsFolder(PathForMessage(folder));
+}
+
+// The folder that holds `path`.
+std::u16string FolderOf(const std::u16string& path)
+{
+    const size_t at = path.find_last_of(u"\\/");
+    return at == std::u16string::npos ? std::u16string() : path.substr(0, at);
+}
+
+// The folder on the way to `path` that the game may not open, else the one
+// that holds it.
+std::u16string UnreadableFolderOf(const std::u16string& path)
+{
+    const std::u16string folder = FindUnreadableFolder(path);
+    return folder.empty() ? FolderOf(path) : folder;
+}
+
 } // namespace
+
+bool HasSavedSeason()
+{
+    return CMFileList(CMSeasonState::GetSaveGameFolder(), nullptr, false, true).GetCount() > 0;
+}
 
 void LoadRuntimeCalendar(CMCalendar& calendar)
 {
@@ -238,7 +322,7 @@ std::u16string DescribeEntrantsProblem(const CMLanguageTable& texts, const std::
     if (entries.size() > kNamedEntries)
         named += u" " + ReplaceAll(texts.GetText(u"MOREENTRIES"), u"%1",
                                    UnsignedToText(static_cast<uint32_t>(entries.size() - kNamedEntries)));
-    return ReplaceAll(texts.GetText(key), u"%1", named);
+    return ReplaceAll(TextWithWayOn(texts, key.c_str()), u"%1", named);
 }
 
 std::u16string DescribeSeasonError(const CMLanguageTable& texts, const std::u16string& message)
@@ -271,6 +355,8 @@ namespace
 // The way on that works for the file after such a fault.
 const char16_t* WayOn(SeasonFile file, SeasonFileFault fault, bool writing)
 {
+    if (fault == SeasonFileFault::kNoAccess)
+        return LanguageKey(u"SFWACCESS");
     if (fault == SeasonFileFault::kUnwritable)
         return LanguageKey(u"SFWWRITE");
     // What stands in the way of a write is moved away, and the step that
@@ -317,21 +403,98 @@ std::u16string DescribeSeasonError(const CMLanguageTable& texts, const CMExcepti
     const auto* named = dynamic_cast<const CMSeasonFileError*>(&error);
     if (named == nullptr)
         return DescribeSeasonError(texts, error.GetMessage());
+    const SeasonFile file = named->GetFile();
+    const SeasonFileFault fault = named->GetFault();
+    const char16_t* const way = WayOn(file, fault, named->IsWrite());
+    if (fault == SeasonFileFault::kNoAccess)
+    {
+        // The folder is what to mend, whatever file of it was wanted.
+        const std::u16string folder =
+            UnreadableFolderOf(CMSeasonState::GetRuntimeFolder() + GetSeasonFileName(file, named->GetId()));
+        return ReplaceAll(texts.GetText(u"SFNOACCESS"), u"%1", ShownFolder(folder)) + u"\n" +
+               TextWithWayOn(texts, way);
+    }
     static const char16_t* const kFaults[] = {LanguageKey(u"SFAWAY"), LanguageKey(u"SFEMPTY"),
                                               LanguageKey(u"SFDIR"),  LanguageKey(u"SFNOFILE"),
                                               LanguageKey(u"SFBAD"),  LanguageKey(u"SFNOWRITE")};
-    const SeasonFile file = named->GetFile();
     const std::u16string what = DescribeSeasonFile(texts, file, named->GetId());
-    if (named->GetFault() == SeasonFileFault::kDamaged)
+    if (fault == SeasonFileFault::kDamaged)
     {
         // The season's long-standing words for a file that cannot be read.
         const SeasonFileWords* words = FindWords(file);
         if (words != nullptr && words->unread != nullptr)
-            return ReplaceAll(texts.GetText(words->unread), u"%1", ShownId(texts, file, named->GetId()));
-        return ReplaceAll(texts.GetText(u"SFOTHER"), u"%1", what);
+            return ReplaceAll(TextWithWayOn(texts, words->unread), u"%1", ShownId(texts, file, named->GetId()));
+        return ReplaceAll(TextWithWayOn(texts, LanguageKey(u"SFOTHER"), MakeAnewWithoutSave(file)), u"%1", what);
     }
-    return ReplaceAll(texts.GetText(kFaults[static_cast<size_t>(named->GetFault())]), u"%1", what) + u"\n" +
-           texts.GetText(WayOn(named->GetFile(), named->GetFault(), named->IsWrite()));
+    return ReplaceAll(texts.GetText(kFaults[static_cast<size_t>(fault)]), u"%1", what) + u"\n" +
+           TextWithWayOn(texts, way, std::u16string_view(way) == u"SFWLOAD" ? MakeAnewWithoutSave(file) : nullptr);
+}
+
+std::u16string DescribeRefusedSave(const CMLanguageTable& texts, const CMException& error)
+{
+    if (const auto* copy = dynamic_cast<const CMSeasonCopyError*>(&error))
+        return copy->IsNoRoom() ? texts.GetText(u"SVFULL")
+                                : ReplaceAll(texts.GetText(u"SVNOWRITE"), u"%1",
+                                             ShownFolder(GetDocumentsPath(kSaveGameFolder, false)));
+    const auto* named = dynamic_cast<const CMSeasonFileError*>(&error);
+    if (named == nullptr)
+        return error.GetMessage();
+    const SeasonFileFault fault = named->GetFault();
+    if (fault != SeasonFileFault::kFolder && fault != SeasonFileFault::kNotAFile)
+        return DescribeSeasonError(texts, error);
+    // The copy reads every entry of the season's folders, also one no start
+    // list names: what stands there has to go before the season is saved.
+    const std::u16string told = DescribeSeasonError(texts, error);
+    return told.substr(0, told.find(u'\n')) + u"\n" + texts.GetText(u"SVMOVE");
+}
+
+std::u16string DescribeRefusedLoad(const CMLanguageTable& texts, const CMException& error,
+                                   const std::u16string& folder)
+{
+    const std::u16string save = DecodeFileName(GetFileName(folder, true));
+    const auto told = [&](const char16_t* key, const std::u16string& what, const std::u16string& path)
+    {
+        return ReplaceAll(ReplaceAll(texts.GetText(key), u"%1", ShortenForMessage(save)), u"%2", what) +
+               (path.empty() ? u"" : u"\n" + WithoutDocumentsFolder(path)) + u"\n" + texts.GetText(u"LDKEPT");
+    };
+    if (const auto* copy = dynamic_cast<const CMSeasonCopyError*>(&error))
+        return copy->IsNoRoom() ? told(LanguageKey(u"LDFULL"), {}, {})
+                                : told(LanguageKey(u"LDNOWRITE"), ShownFolder(GetDocumentsPath(kUserFolder, false)),
+                                       {});
+    if (!IsDirectory(folder))
+        return told(LanguageKey(u"LDGONE"), {}, {});
+    // The file of the save that the reader named, as the season knows it.
+    const std::u16string shownSave = PathForMessage(folder + u"\\");
+    const std::u16string& message = error.GetMessage();
+    const size_t at = message.find(shownSave);
+    SeasonFile file = SeasonFile::kStandings;
+    std::u16string id;
+    std::u16string name;
+    if (at != std::u16string::npos)
+    {
+        const size_t start = at + shownSave.size();
+        const size_t end = message.find(u'\n', start);
+        name = message.substr(start, end == std::u16string::npos ? std::u16string::npos : end - start);
+    }
+    const auto* notAFile = dynamic_cast<const CMExceptionNotAFile*>(&error);
+    if (name.empty() || !FindSeasonFile(name, file, id))
+    {
+        // A folder of the save that does not open, or no file of it at all.
+        const std::u16string unreadable = FindUnreadableFolder(folder + u"\\" + name + u"\\.");
+        if (!unreadable.empty())
+            return told(LanguageKey(u"LDNOACCESS"), ShownFolder(unreadable), {});
+        return told(LanguageKey(u"LDREAD"), {}, {});
+    }
+    const std::u16string path = folder + u"\\" + GetSeasonFileName(file, id);
+    SeasonFileFault fault = FindSeasonFileFault(path, false);
+    if (notAFile != nullptr)
+        fault = notAFile->IsFolder() ? SeasonFileFault::kFolder : SeasonFileFault::kNotAFile;
+    if (fault == SeasonFileFault::kNoAccess)
+        return told(LanguageKey(u"LDNOACCESS"), ShownFolder(UnreadableFolderOf(path)), {});
+    static const char16_t* const kFaults[] = {LanguageKey(u"LDAWAY"), LanguageKey(u"LDEMPTY"),
+                                              LanguageKey(u"LDDIR"),  LanguageKey(u"LDNOFILE"),
+                                              LanguageKey(u"LDBAD"),  LanguageKey(u"LDBAD")};
+    return told(kFaults[static_cast<size_t>(fault)], DescribeSeasonFile(texts, file, id), PathForMessage(path));
 }
 
 std::u16string DescribeUnsavedCompetition(const CMLanguageTable& texts, const CMException& error, bool kept)

@@ -62,6 +62,23 @@ std::u16string DescribeSeasonError(const CMLanguageTable& texts, const std::u16s
 // empty, a folder, no file, damaged, not writable), with a way on that
 // works for that file; other errors as the message overload tells them.
 std::u16string DescribeSeasonError(const CMLanguageTable& texts, const CMException& error);
+// Whether a saved season is there to load: the ways on the messages offer
+// name loading one only then.
+bool HasSavedSeason();
+
+// What the player reads of a save of the running season that was refused
+// (below the text of "SAVEFAIL"): the season's file as he knows it, how it
+// failed and a way on; a full disk, or a folder of saves the game may not
+// write, as that. Never the copy the save was building.
+std::u16string DescribeRefusedSave(const CMLanguageTable& texts, const CMException& error);
+
+// What the player reads of a load of the save `folder` (a child of "Hovarin\
+// Save Game") that was refused: the save by its name and the file of it as
+// he knows it, how it failed, where it lies, and that the running season is
+// unchanged.
+std::u16string DescribeRefusedLoad(const CMLanguageTable& texts, const CMException& error,
+                                   const std::u16string& folder);
+
 // The text of a season file as the player knows it ("the standings", "team
 // Norway (NOR)").
 std::u16string DescribeSeasonFile(const CMLanguageTable& texts, SeasonFile file, const std::u16string& id);

@@ -13,6 +13,7 @@
 #include "core/text_conversion.h"
 #include "core/user_folders.h"
 #include "core/xml_parser.h"
+#include "platform/file_system.h"
 #include "platform/folder_exchange.h"
 #include "tests/competition/season_test_support.h"
 #include "tests/support/temp_folder.h"
@@ -304,6 +305,156 @@ TEST_F(SeasonStateTest, OnlyASeasonThatReadsWholeIsSavedAndAGoodSaveIsKept)
     EXPECT_EQ(Differences(Snapshot(Hovarin() / "Save Game" / "New"), good), "");
 }
 
+// A season that has held a competition cannot go on without its calendar:
+// saved without it, it replaces no good save; a save without it replaces
+// no running season; and no competition starts. A season that has held none
+// is an empty season without one, and is saved and loaded as it is.
+TEST_F(SeasonStateTest, ASeasonWithoutItsCalendarIsWholeOnlyBeforeItsFirstCompetition)
+{
+    InstallRoster();
+    m_state->PrepareNewSeason();
+    const std::u16string saves = CMSeasonState::GetSaveGameFolder();
+    const std::string calendar = ReadFile(Runtime() / "Calendar.xml");
+
+    // Before the first competition.
+    fs::remove(Runtime() / "Calendar.xml");
+    m_state->SaveToFolder(saves + u"Empty");
+    EXPECT_FALSE(fs::exists(Hovarin() / "Save Game" / "Empty" / "Calendar.xml"));
+    m_state->LoadFromFolder(saves + u"Empty");
+    m_state->LoadRuntimeState();
+    EXPECT_EQ(m_state->GetCompetedCount(), 0u);
+
+    // Held once.
+    WriteFile(Runtime() / "Calendar.xml", calendar);
+    WriteFile(Runtime() / "Standings.xml", Standings("", 1));
+    WriteFile(Runtime() / "Individual Results.xml",
+              "<ranking-history version=\"HVR4-1.13.0\"><entrant name=\"A\" nation=\"NOR\" rankings=\"1:3\"/>"
+              "</ranking-history>");
+    m_state->LoadRuntimeState();
+    m_state->SaveToFolder(saves + u"Good");
+    const auto good = Snapshot(Hovarin() / "Save Game" / "Good");
+    fs::remove(Runtime() / "Calendar.xml");
+    for (const char16_t* name : {u"Good", u"New"})
+    {
+        try
+        {
+            m_state->SaveToFolder(saves + name);
+            ADD_FAILURE() << "saved";
+        }
+        catch (const CMSeasonFileError& error)
+        {
+            EXPECT_EQ(error.GetFile(), SeasonFile::kCalendar);
+            EXPECT_EQ(error.GetFault(), SeasonFileFault::kAway);
+            EXPECT_EQ(error.GetMessage().find(u".season-copy"), std::u16string::npos)
+                << WideToUtf8(error.GetMessage());
+        }
+    }
+    EXPECT_EQ(Differences(Snapshot(Hovarin() / "Save Game" / "Good"), good), "");
+    EXPECT_FALSE(fs::exists(Hovarin() / "Save Game" / "New"));
+    EXPECT_FALSE(fs::exists(Hovarin() / ".season-copy.tmp"));
+    try
+    {
+        m_state->StartCompetition();
+        ADD_FAILURE() << "started";
+    }
+    catch (const CMSeasonFileError& error)
+    {
+        EXPECT_EQ(error.GetFile(), SeasonFile::kCalendar);
+        EXPECT_EQ(error.GetFault(), SeasonFileFault::kAway);
+    }
+    EXPECT_TRUE(m_state->GetIndividualRun().IsEmpty());
+
+    // A save of a later day without its calendar, over the running season.
+    WriteFile(Runtime() / "Calendar.xml", calendar);
+    const fs::path saved = Hovarin() / "Save Game" / "Later";
+    fs::copy(Runtime(), saved, fs::copy_options::recursive);
+    WriteFile(saved / "Standings.xml", Standings("", 2));
+    fs::remove(saved / "Calendar.xml");
+    const auto runtime = Snapshot(Runtime());
+    hvr4test::ExpectThrowWithMessage<CMExceptionFileNotFound>(
+        [&] { m_state->LoadFromFolder(saves + u"Later"); },
+        u"File not found:\n" + PathForMessage(saves + u"Later\\Calendar.xml"));
+    EXPECT_EQ(Differences(Snapshot(Runtime()), runtime), "");
+    EXPECT_EQ(m_state->GetCompetedCount(), 1u);
+    EXPECT_FALSE(fs::exists(Hovarin() / ".season-copy.tmp"));
+}
+
+// What stops a save is named as the season's own file and how it failed, a
+// folder or something else in a file's place (the copy never opens a pipe),
+// never the copy the save was building; a full disk is told as that. The
+// good save stays as it was, and nothing of the copy stays behind.
+TEST_F(SeasonStateTest, ARefusedSaveNamesTheSeasonsFileAndTheCauseNeverTheCopy)
+{
+    InstallRoster();
+    m_state->PrepareNewSeason();
+    const std::u16string saves = CMSeasonState::GetSaveGameFolder();
+    m_state->SaveToFolder(saves + u"Good");
+    const auto good = Snapshot(Hovarin() / "Save Game" / "Good");
+    const struct
+    {
+        const char* entry;
+        bool pipe;
+        SeasonFile file;
+        const char16_t* id;
+    } cases[] = {
+        {"Standings.xml", false, SeasonFile::kStandings, u""},
+        {"Team Results.xml", true, SeasonFile::kTeamResults, u""},
+        {"Individual Start List.xml", false, SeasonFile::kIndividualStartList, u""},
+        {"Settings.xml", true, SeasonFile::kSettings, u""},
+        {"Teams/NOR.xml", false, SeasonFile::kTeam, u"NOR"},
+        {"Cups/Four Hills.xml", true, SeasonFile::kCup, u"Four Hills"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.entry);
+        const fs::path at = Runtime() / c.entry;
+        const std::string bytes = ReadFile(at);
+        fs::remove(at);
+        if (c.pipe)
+            ASSERT_TRUE(hvr4test::MakePipe(at));
+        else
+            fs::create_directories(at / "inside");
+        try
+        {
+            m_state->SaveToFolder(saves + u"Good");
+            ADD_FAILURE() << "saved";
+        }
+        catch (const CMSeasonFileError& error)
+        {
+            EXPECT_EQ(error.GetFile(), c.file);
+            EXPECT_EQ(error.GetId(), c.id);
+            EXPECT_EQ(error.GetFault(), c.pipe ? SeasonFileFault::kNotAFile : SeasonFileFault::kFolder);
+            EXPECT_FALSE(error.IsWrite());
+            EXPECT_EQ(error.GetMessage().find(u".season-copy"), std::u16string::npos)
+                << WideToUtf8(error.GetMessage());
+        }
+        EXPECT_EQ(Differences(Snapshot(Hovarin() / "Save Game" / "Good"), good), "");
+        EXPECT_FALSE(fs::exists(Hovarin() / ".season-copy.tmp"));
+        fs::remove_all(at);
+        WriteFile(at, bytes);
+    }
+
+    // A full disk: the copy's write fails for want of room.
+    for (size_t writes : {0u, 40u})
+    {
+        SCOPED_TRACE(writes);
+        platform::FailNextWriteForTesting(writes);
+        try
+        {
+            m_state->SaveToFolder(saves + u"Good");
+            ADD_FAILURE() << "saved";
+        }
+        catch (const CMSeasonCopyError& error)
+        {
+            EXPECT_TRUE(error.IsNoRoom()) << WideToUtf8(error.GetMessage());
+        }
+        EXPECT_EQ(Differences(Snapshot(Hovarin() / "Save Game" / "Good"), good), "");
+        EXPECT_FALSE(fs::exists(Hovarin() / ".season-copy.tmp"));
+    }
+    m_state->SaveToFolder(saves + u"Good");
+    EXPECT_EQ(Differences(Snapshot(Hovarin() / "Save Game" / "Good"), good), "");
+}
+
 TEST_F(SeasonStateTest, ASaveThatCannotBeReadLeavesTheRunningSeasonAsItWas)
 {
     m_state->PrepareNewSeason();
@@ -508,13 +659,26 @@ TEST_F(SeasonStateTest, ASaveTheSeasonWouldNotReadIsRefusedBeforeItReplacesAnyth
         EXPECT_EQ(m_state->GetCompetedCount(), 5u);
     }
 
-    // What the season passes over is no damage: cups the standings and the
-    // calendar name without a file are skipped, and such a save loads.
+    // A cup the calendar names whose standings the season holds is part of
+    // it: without its file the save is refused as it is, and the running
+    // season stays as it was.
     fs::remove_all(saved);
     fs::copy(Runtime(), saved, fs::copy_options::recursive);
     fs::remove(saved / "Cups" / "Four Hills.xml");
     WriteFile(saved / "Standings.xml",
               Standings(CupElement("Four Hills", true) + CupElement("Gone", true), 2));
+    const auto savedBefore = Snapshot(saved);
+    const auto runtimeBefore = Snapshot(Runtime());
+    hvr4test::ExpectThrowWithMessage<CMExceptionFileNotFound>([&] { m_state->LoadFromFolder(save); },
+                                                              u"File not found:\n" + shown("Cups\\Four Hills.xml"));
+    EXPECT_EQ(Differences(Snapshot(Runtime()), runtimeBefore), "");
+    EXPECT_EQ(Differences(Snapshot(saved), savedBefore), "");
+    EXPECT_EQ(m_state->GetCompetedCount(), 5u);
+
+    // What the season passes over is no damage: a cup the standings name
+    // that the calendar does not, without its file, is skipped, and such a
+    // save loads.
+    fs::copy_file(Runtime() / "Cups" / "Four Hills.xml", saved / "Cups" / "Four Hills.xml");
     m_state->LoadFromFolder(save);
     m_state->LoadRuntimeState();
     EXPECT_EQ(m_state->GetCompetedCount(), 2u);

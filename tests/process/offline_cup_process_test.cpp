@@ -875,9 +875,12 @@ TEST_F(OfflineCupProcess, ASaveWithADamagedTeamFileIsRefusedBeforeTheRunningSeas
     EXPECT_EQ(game.Wait(), 0);
     EXPECT_EQ(game.Err(), "");
     const std::string screens = ReadAll(log);
-    // The message names the save's own file.
-    EXPECT_TRUE(
-        std::regex_search(screens, std::regex("season error [^\\n]*Save Game/BadTeam/Teams/FIN\\.xml")))
+    // The message names the save and its file as the player knows them,
+    // where the file lies and that the running season stays.
+    EXPECT_TRUE(std::regex_search(
+        screens, std::regex("season error The saved season \"BadTeam\" cannot be loaded: its file of team "
+                            "Finland \\(FIN\\) cannot be read\\.\\n[^\\n]*Save Game/BadTeam/Teams/FIN\\.xml\\n"
+                            "The running season is unchanged\\.\\n")))
         << screens;
     EXPECT_EQ(screens.find("season loaded"), std::string::npos) << screens;
     EXPECT_TRUE(Files(hovarin / "Runtime") == runtime) << screens;
@@ -927,9 +930,11 @@ TEST_F(OfflineCupProcess, ASaveWithAFolderWhereAFileShouldBeIsRefusedBeforeTheRu
     {
         const std::string shown = "Save Game/" + std::string(name) + "/" + entry.generic_string();
         EXPECT_TRUE(std::regex_search(
-            screens, std::regex("season error The saved season cannot be loaded: a folder stands where it "
-                                "should have this file\\.\\n[^\\n]*" +
-                                std::regex_replace(shown, std::regex("[.]"), "\\.") + "\\n")))
+            screens, std::regex("season error The saved season \"" + std::string(name) +
+                                "\" cannot be loaded: a folder stands where it should have its file of [^\\n]*\\.\\n"
+                                "[^\\n]*" +
+                                std::regex_replace(shown, std::regex("[.]"), "\\.") +
+                                "\\nThe running season is unchanged\\.\\n")))
             << shown << "\n"
             << screens;
         EXPECT_TRUE(fs::is_directory(hovarin / "Save Game" / name / entry));
@@ -1182,6 +1187,20 @@ protected:
                " season left; wait-log-count " + std::to_string(n) + " push 0; sleep 500; ";
     }
 
+    // The season saved as `name` from the season screen.
+    static std::string SaveAs(const std::string& name)
+    {
+        return "click 190 527; sleep 500; text " + name + "; sleep 300; key 13; wait-log season saved " + name +
+               "; sleep 500; ";
+    }
+
+    // The season saved again over the save `name`, the question answered
+    // yes; the season screen waits for what follows.
+    static std::string SaveOver(const std::string& name)
+    {
+        return "click 190 527; sleep 500; key 65 2; text " + name + "; sleep 300; key 13; sleep 800; key 13; ";
+    }
+
     // CONTINUE refused for the `n`-th time, its message closed.
     static std::string Refused(int n)
     {
@@ -1432,13 +1451,9 @@ TEST_F(SeasonFilesProcess, ASaveWhileAFileIsDamagedIsRefusedAndTheGoodSaveIsKept
     const fs::path hovarin = user.Documents() / "Hovarin";
     const fs::path runtime = hovarin / "Runtime";
     const fs::path log = user.Scratch() / "screens.log";
-    const std::string saveOverGood =
-        "click 190 527; sleep 500; key 65 2; text Good; sleep 300; key 13; sleep 800; key 13; ";
-    std::string script = Start() + "click 190 177; wait-log season show; sleep 800; " + Competition(1) +
-                         "click 190 527; sleep 500; text Good; sleep 300; key 13; wait-log season saved Good; "
-                         "sleep 500; ";
+    std::string script = Start() + "click 190 177; wait-log season show; sleep 800; " + Competition(1) + SaveAs("Good");
     for (int i = 1; i <= 3; ++i)
-        script += "wait-log test: damaged " + std::to_string(i) + "; sleep 500; " + saveOverGood + "wait-log-count " + std::to_string(i) +
+        script += "wait-log test: damaged " + std::to_string(i) + "; sleep 500; " + SaveOver("Good") + "wait-log-count " + std::to_string(i) +
                   " season failure text; sleep 500; key 13; sleep 300; wait-log test: mended " + std::to_string(i) +
                   "; sleep 800; ";
     script += LeaveAndQuit();
@@ -1485,6 +1500,121 @@ TEST_F(SeasonFilesProcess, ASaveWhileAFileIsDamagedIsRefusedAndTheGoodSaveIsKept
                              "season failure text A file of the season is missing: the standings."})
         EXPECT_NE(screens.find(told), std::string::npos) << told << " in\n" << screens;
     EXPECT_TRUE(Files(good) == saved);
+}
+
+// After a competition the season is saved as "Good"; then the season's
+// calendar is deleted while the season screen shows: saving over "Good" is
+// refused naming the calendar as missing, and "Good" stays byte for byte;
+// CONTINUE says why it starts nothing. With the calendar back, the season
+// goes on with its second competition.
+TEST_F(SeasonFilesProcess, ASaveWithoutItsCalendarIsRefusedAndTheGoodSaveStaysByteForByte)
+{
+    UserFolders user;
+    WriteCpuSeason(user, 2, false);
+    const fs::path hovarin = user.Documents() / "Hovarin";
+    const fs::path runtime = hovarin / "Runtime";
+    const fs::path log = user.Scratch() / "screens.log";
+    const std::string script =
+        Start() + "click 190 177; wait-log season show; sleep 800; " + Competition(1) + SaveAs("Good") +
+        "wait-log test: calendar deleted; sleep 800; " + SaveOver("Good") +
+        "wait-log season failure text; sleep 500; key 13; sleep 300; "
+        "click 190 177; wait-log season screen error; sleep 500; key 13; sleep 300; "
+        "wait-log test: calendar back; sleep 800; " +
+        Competition(2) + Leave(2) + "click 190 909; sleep 300; key 13";
+    Process game(Game(), user, "game", {{"HVR4_TEST_SCREEN_LOG", log.string()}, {"HVR4_TEST_INPUT", script}});
+    ASSERT_TRUE(game.Started());
+    const auto limit = std::chrono::seconds(300);
+    const auto stop = [&](const std::string& why)
+    {
+        ADD_FAILURE() << why << "\n" << ReadAll(log);
+        Stop(game);
+    };
+    if (!hvr4test::WaitForLog(log, "season saved Good", limit))
+        return stop("the season was not saved");
+    const fs::path good = hovarin / "Save Game" / "Good";
+    const std::map<std::string, std::string> saved = Files(good);
+    ASSERT_EQ(saved.count("Calendar.xml"), 1u);
+    const std::string calendar = ReadAll(runtime / "Calendar.xml");
+    fs::remove(runtime / "Calendar.xml");
+    Note(log, "calendar deleted");
+    if (!hvr4test::WaitForLog(log, "season screen error", limit))
+        return stop("CONTINUE did not tell the calendar missing");
+    EXPECT_TRUE(Files(good) == saved);
+    EXPECT_FALSE(fs::exists(hovarin / ".season-copy.tmp"));
+    EXPECT_FALSE(fs::exists(runtime / "Calendar.xml"));
+    hvr4test::WriteAll(runtime / "Calendar.xml", calendar);
+    Note(log, "calendar back");
+    EXPECT_EQ(game.Wait(), 0);
+    EXPECT_EQ(game.Err(), "");
+
+    const std::string screens = ReadAll(log);
+    EXPECT_EQ(Count(screens, std::regex("season saved Good")), 1u) << screens;
+    EXPECT_NE(screens.find("season failure text A file of the season is missing: the calendar.\n"),
+              std::string::npos)
+        << screens;
+    EXPECT_NE(screens.find("season screen error A file of the season is missing: the calendar.\nLoad the last "
+                           "saved season (Load season)"),
+              std::string::npos)
+        << screens;
+    EXPECT_EQ(Count(screens, std::regex("season competition started")), 2u) << screens;
+    EXPECT_GT(screens.rfind("season competition started"), screens.find("test: calendar back")) << screens;
+    EXPECT_TRUE(Files(good) == saved);
+    EXPECT_NE(ReadAll(runtime / "Standings.xml").find("competed=\"2\""), std::string::npos);
+    ExpectPlaces(user, 2);
+}
+
+// A save made after the first of three competitions, its calendar taken out
+// ("NoCalendar"), loaded after the second: the load is refused naming the
+// save, its calendar as missing and that the running season is unchanged;
+// the Runtime folder stays byte for byte, and the running season goes on
+// with its third competition.
+TEST_F(SeasonFilesProcess, ASaveWithoutItsCalendarIsNotLoadedOverTheRunningSeason)
+{
+    UserFolders user;
+    WriteCpuSeason(user, 3, false);
+    const fs::path hovarin = user.Documents() / "Hovarin";
+    const fs::path runtime = hovarin / "Runtime";
+    const fs::path log = user.Scratch() / "screens.log";
+    const std::string script =
+        Start() + "click 190 177; wait-log season show; sleep 800; " + Competition(1) + SaveAs("Good") +
+        Competition(2) + "wait-log test: NoCalendar is there; sleep 1500; " + Load("NoCalendar") +
+        "wait-log season error; sleep 500; key 13; sleep 300; wait-log test: checked; sleep 300; " + Competition(3) +
+        Leave(2) + "click 190 909; sleep 300; key 13";
+    Process game(Game(), user, "game", {{"HVR4_TEST_SCREEN_LOG", log.string()}, {"HVR4_TEST_INPUT", script}});
+    ASSERT_TRUE(game.Started());
+    const auto limit = std::chrono::seconds(300);
+    const auto stop = [&](const std::string& why)
+    {
+        ADD_FAILURE() << why << "\n" << ReadAll(log);
+        Stop(game);
+    };
+    if (!hvr4test::WaitForLog(log, "season saved Good", limit))
+        return stop("the season was not saved");
+    MakeSave(user, "Good", "NoCalendar",
+             [](const fs::path& made) { EXPECT_TRUE(fs::remove(made / "Calendar.xml")); });
+    if (!WaitForLogCount(log, "pop 16", 2, limit))
+        return stop("the second competition was not played");
+    const std::map<std::string, std::string> before = Files(runtime);
+    Note(log, "NoCalendar is there");
+    if (!hvr4test::WaitForLog(log, "season error", limit))
+        return stop("the load was not refused");
+    // The running season, on disk, as it was.
+    EXPECT_TRUE(Files(runtime) == before);
+    Note(log, "checked");
+    EXPECT_EQ(game.Wait(), 0);
+    EXPECT_EQ(game.Err(), "");
+
+    const std::string screens = ReadAll(log);
+    EXPECT_TRUE(std::regex_search(
+        screens, std::regex("season error The saved season \"NoCalendar\" cannot be loaded: its file of the "
+                            "calendar is missing, and the season cannot go on without it\\.\\n[^\\n]*Save "
+                            "Game/NoCalendar/Calendar\\.xml\\nThe running season is unchanged\\.\\n")))
+        << screens;
+    EXPECT_EQ(screens.find("season loaded"), std::string::npos) << screens;
+    EXPECT_EQ(Count(screens, std::regex("season competition started")), 3u) << screens;
+    EXPECT_NE(ReadAll(runtime / "Standings.xml").find("competed=\"3\""), std::string::npos);
+    ExpectPlaces(user, 3);
+    EXPECT_FALSE(fs::exists(hovarin / "Save Game" / "NoCalendar" / "Calendar.xml"));
 }
 
 // Three competitions for the cup "Four Hills", the computer jumping for

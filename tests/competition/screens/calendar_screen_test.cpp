@@ -494,7 +494,13 @@ TEST_F(CalendarScreenTest, ARunningSeasonsCalendarThatCannotBeReadIsShownLockedA
         Pump();
         EXPECT_TRUE(Calendar().IsSeasonCalendarUnread());
         const std::u16string message = MessageText();
-        EXPECT_EQ(message, T(u"SFCAL") + u"\n\n" + T(u"CALUNREAD")) << WideToUtf8(message);
+        // A calendar that is gone is told missing; with no saved season to
+        // load, a new season is the way on.
+        const std::u16string told =
+            c.bytes.empty() ? WithoutSave(ReplaceAll(T(u"SFAWAY"), u"%1", T(u"SFNCAL")) + u"\n", T(u"SFWNEW")) +
+                                  u"\n\n" + T(u"CALAWAY")
+                            : WithoutSave(T(u"SFCAL"), T(u"SFWNEW")) + u"\n\n" + T(u"CALUNREAD");
+        EXPECT_EQ(message, told) << WideToUtf8(message);
         m_frontEnd->CloseMessage();
         // What was read is shown, locked; nothing can be added or cleared.
         const uint32_t shown = Calendar().GetEventCount();

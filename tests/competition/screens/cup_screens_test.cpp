@@ -329,7 +329,9 @@ TEST_F(CupEditorScreensTest, ARunningSeasonsDamagedCupIsToldByItsNameAndLeftAsIt
     Pump();
     EXPECT_EQ(m_frontEnd->GetCurrentScreen(), &List());
     const std::u16string message = MessageText();
-    EXPECT_EQ(message, ReplaceAll(WindowManager()->GetLanguageTable()->GetText(u"SFCUP"), u"%1", u"Broken"))
+    // No saved season: the cup's file is mended or moved away.
+    const CMLanguageTable& texts = *WindowManager()->GetLanguageTable();
+    EXPECT_EQ(message, ReplaceAll(WithoutSave(texts.GetText(u"SFCUP"), texts.GetText(u"SFWCUPN")), u"%1", u"Broken"))
         << WideToUtf8(message);
     EXPECT_EQ(message.find(u"Runtime"), std::u16string::npos);
     m_frontEnd->CloseMessage();

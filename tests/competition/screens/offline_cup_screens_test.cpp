@@ -32,6 +32,7 @@
 #include "jumpers/ski_jumper.h"
 #include "platform/input_messages.h"
 #include "tests/competition/screens/native_path.h"
+#include "tests/competition/screens/season_screens_test_support.h"
 #include "tests/frontend/screens_fixture.h"
 
 namespace
@@ -365,8 +366,11 @@ TEST_F(CupScreensTest, ARunningSeasonsDamagedFileIsToldByWhatItIsAndLeftAsItIs)
         m_frontEnd->PushScreen(c.screen);
         Pump();
         const std::u16string message = MessageText();
-        EXPECT_EQ(message, ReplaceAll(texts.GetText(u"SFOTHER"), u"%1", texts.GetText(c.what)) + u"\n\n" +
-                               texts.GetText(c.wayOn))
+        // No saved season: the file is to be moved away and made anew.
+        EXPECT_EQ(message, seasonscreenstest::WithoutSave(
+                               ReplaceAll(texts.GetText(u"SFOTHER"), u"%1", texts.GetText(c.what)),
+                               texts.GetText(u"SFWMOVEOUT")) +
+                               u"\n\n" + texts.GetText(c.wayOn))
             << WideToUtf8(message);
         EXPECT_EQ(message.find(u"Runtime"), std::u16string::npos);
         if (c.screen == ScreenId::OfflineCupSettings)
@@ -397,7 +401,7 @@ TEST_F(CupScreensTest, ARunningSeasonsDamagedFileIsToldByWhatItIsAndLeftAsItIs)
     m_frontEnd->PushScreen(ScreenId::Participants);
     Pump();
     EXPECT_EQ(MessageText(), ReplaceAll(texts.GetText(u"SFAWAY"), u"%1", texts.GetText(u"SFLISTI")) + u"\n" +
-                                 texts.GetText(u"SFWLISTI"));
+                                 texts.GetText(u"SFWLISTIN"));
     m_frontEnd->CloseMessage();
     EXPECT_FALSE(Participants().IsSeasonListUnread());
     EXPECT_TRUE(Participants().GetPoolView()->IsVisible());
@@ -409,7 +413,7 @@ TEST_F(CupScreensTest, ARunningSeasonsDamagedFileIsToldByWhatItIsAndLeftAsItIs)
         m_frontEnd->PushScreen(ScreenId::OfflineCupSettings);
         Pump();
         EXPECT_EQ(MessageText(), ReplaceAll(texts.GetText(u"SFAWAY"), u"%1", texts.GetText(u"SFSET")) + u"\n" +
-                                     texts.GetText(u"SFWSET") + u"\n\n" + texts.GetText(u"SETAWAY"));
+                                     texts.GetText(u"SFWSETN") + u"\n\n" + texts.GetText(u"SETAWAY"));
         m_frontEnd->CloseMessage();
         EXPECT_FALSE(Settings().IsSeasonSettingsUnread());
         EXPECT_TRUE(Settings().GetDelaySlider()->IsVisible());

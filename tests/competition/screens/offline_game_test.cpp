@@ -39,6 +39,7 @@
 #include "jumpers/season/cup_standings.h"
 #include "jumpers/season/team_database.h"
 #include "jumpers/ski_jumper.h"
+#include "platform/file_system.h"
 #include "platform/input_messages.h"
 #include "tests/competition/screens/season_screens_test_support.h"
 #include "tests/support/temp_folder.h"
@@ -70,6 +71,49 @@ protected:
         Pump();
     }
     std::u16string T(const char16_t* key) { return Text(WindowManager(), key); }
+    // The text of `key` as told with no saved season to load, `way` its way
+    // on.
+    std::u16string NoSave(const char16_t* key, const char16_t* way) { return WithoutSave(T(key), T(way)); }
+    // CONTINUE, the competition played by the computer and its standings
+    // left: back on the season screen.
+    void PlayFromTheSeasonScreen()
+    {
+        SeasonScreen().RequestNextCompetition(0);
+        Pump();
+        PlayCompetition();
+        Standings().OnContinue(0);
+        Pump();
+    }
+    // The save listed as `name` loaded through the season screen's dialog.
+    void LoadSave(const std::u16string& name)
+    {
+        SeasonScreen().ShowLoadDialog();
+        SeasonScreen().GetLoadDialog()->GetNameBox()->SetText(name, true);
+        SeasonScreen().GetLoadDialog()->Accept();
+        Pump();
+    }
+    // Every entry below `folder` with its bytes, a folder as "<folder>".
+    static std::map<std::string, std::string> Files(const fs::path& folder)
+    {
+        std::map<std::string, std::string> bytes;
+        for (const auto& entry : fs::recursive_directory_iterator(folder))
+            bytes[entry.path().string()] = entry.is_directory() ? "<folder>" : ReadBytes(entry.path());
+        return bytes;
+    }
+    // A saved season to load, for the ways on that name loading one.
+    void KeepASave() { fs::create_directories(Hovarin() / "Save Game" / "Kept"); }
+    // What a refused load of the save `save` tells, by the text of `key`:
+    // the save, `what` of it, the file's place below the documents folder
+    // (`entry` in the save, or none) and that the running season stays.
+    std::u16string LoadRefused(const char16_t* key, const std::u16string& save, const std::u16string& what,
+                               const std::u16string& entry)
+    {
+        const std::u16string told = ReplaceAll(ReplaceAll(T(key), u"%1", save), u"%2", what);
+        const std::u16string path =
+            entry.empty() ? std::u16string()
+                          : WithoutDocumentsFolder(PathForMessage(CMSeasonState::GetSaveGameFolder() + save + u"\\" + entry));
+        return told + (path.empty() ? u"" : u"\n" + path) + u"\n" + T(u"LDKEPT");
+    }
     // A team as the season's messages name it: by its nation, with its id.
     std::u16string TeamNamed(const std::u16string& id)
     {
@@ -373,7 +417,7 @@ TEST_F(OfflineGameTest, TheContinueChecksNameWhatIsMissing)
     SeasonScreen().RequestNextCompetition(0);
     Pump();
     EXPECT_EQ(WideToUtf8(BoxText()),
-              WideToUtf8(ReplaceAll(T(u"TC009"), u"%1",
+              WideToUtf8(ReplaceAll(NoSave(u"TC009", u"TC009N"), u"%1",
                                     teams.Get(0) + u" (" + first.GetMember(0) + u", " + first.GetMember(2) +
                                         u"), " + teams.Get(2) + u" (" + T(u"TC009E") + u")")));
     EXPECT_FALSE(m_season->IsCompetitionRunning());
@@ -386,10 +430,11 @@ TEST_F(OfflineGameTest, TheContinueChecksNameWhatIsMissing)
     EXPECT_FALSE(BoxText().empty());
     EXPECT_TRUE(SeasonScreen().GetButton(u"CONT")->IsEmphasised());
     CloseBox();
-    // CONTINUE reads it again and tells it again, rather than nothing.
+    // CONTINUE reads it again and tells it again, rather than nothing; with
+    // no saved season to load, a new season is the way on.
     SeasonScreen().RequestNextCompetition(0);
     Pump();
-    EXPECT_EQ(BoxText(), T(u"SFCAL"));
+    EXPECT_EQ(BoxText(), NoSave(u"SFCAL", u"SFWNEW"));
     EXPECT_FALSE(m_season->IsCompetitionRunning());
 }
 
@@ -450,12 +495,13 @@ TEST_F(OfflineGameTest, StartListEntriesWhoseFileIsAwayAreNamedWithTheWayOn)
              fs::remove(jumperFile(jumpers.Get(7)));
              fs::rename(aside / "kept.xml", jumperFile(jumpers.Get(7)));
          },
-         ReplaceAll(T(u"WC006M"), u"%1", joined({jumpers.Get(2), jumpers.Get(5), jumpers.Get(7)}))},
+         ReplaceAll(NoSave(u"WC006M", u"WC006MN"), u"%1", joined({jumpers.Get(2), jumpers.Get(5), jumpers.Get(7)}))},
         {"ten jumpers' files away", 0, [&] { std::for_each(ten.begin(), ten.end(), away); },
          [&] { std::for_each(ten.begin(), ten.end(), back); },
-         ReplaceAll(T(u"WC006M"), u"%1", joined(firstEight) + u" " + ReplaceAll(T(u"MOREENTRIES"), u"%1", u"2"))},
+         ReplaceAll(NoSave(u"WC006M", u"WC006MN"), u"%1",
+                    joined(firstEight) + u" " + ReplaceAll(T(u"MOREENTRIES"), u"%1", u"2"))},
         {"a team id without a file", 1, [&] { withTeam(u"Team Start List.xml", u"NOPE"); }, [] {},
-         ReplaceAll(T(u"TC006M"), u"%1", u"NOPE")},
+         ReplaceAll(NoSave(u"TC006M", u"TC006MN"), u"%1", u"NOPE")},
         {"a super team's file away", 2,
          [&]
          {
@@ -463,7 +509,7 @@ TEST_F(OfflineGameTest, StartListEntriesWhoseFileIsAwayAreNamedWithTheWayOn)
              fs::rename(Native(Runtime(u"Super Teams\\NOR.xml")), aside / "NOR.xml");
          },
          [&] { fs::rename(aside / "NOR.xml", Native(Runtime(u"Super Teams\\NOR.xml"))); },
-         ReplaceAll(T(u"TC006BM"), u"%1", u"NOR, GONE")},
+         ReplaceAll(NoSave(u"TC006BM", u"TC006BMN"), u"%1", u"NOR, GONE")},
     };
     for (const Case& c : cases)
     {
@@ -629,6 +675,7 @@ TEST_F(OfflineGameTest, FilesOfTheSeasonAwayOrDamagedAreNamedWithAWayOnThatWorks
 // name no file of it (a save's file, no file at all) stay as they are.
 TEST_F(OfflineGameTest, ErrorsOnTheSeasonsFilesNameWhatTheFileIs)
 {
+    KeepASave();
     const CMLanguageTable& texts = *WindowManager()->GetLanguageTable();
     const auto other = [&](const char16_t* key) { return ReplaceAll(T(u"SFOTHER"), u"%1", T(key)); };
     const auto path = [](const std::u16string& file) { return PathForMessage(Runtime(file)); };
@@ -788,6 +835,7 @@ TEST_F(OfflineGameTest, TitlesForAnEmptyCalendarAndAMissingHill)
 TEST_F(OfflineGameTest, ASeasonFileThatFailsIsToldByWhatItIsAndHowItFailed)
 {
     StartSeason();
+    KeepASave();
     const CMLanguageTable& texts = *WindowManager()->GetLanguageTable();
     struct File
     {
@@ -929,9 +977,9 @@ TEST_F(OfflineGameTest, AStartListThatIsGoneIsToldOnItsScreenAndByContinue)
         CMCompetitionSettings settings;
     };
     const Case cases[] = {
-        {"individual", u"Individual Start List.xml", ScreenId::Participants, u"SFLISTI", u"SFWLISTI", Plain()},
-        {"team", u"Team Start List.xml", ScreenId::TeamSelection, u"SFLISTT", u"SFWLISTT", team},
-        {"super team", u"Super Team Start List.xml", ScreenId::SuperTeamSelection, u"SFLISTS", u"SFWLISTS",
+        {"individual", u"Individual Start List.xml", ScreenId::Participants, u"SFLISTI", u"SFWLISTIN", Plain()},
+        {"team", u"Team Start List.xml", ScreenId::TeamSelection, u"SFLISTT", u"SFWLISTTN", team},
+        {"super team", u"Super Team Start List.xml", ScreenId::SuperTeamSelection, u"SFLISTS", u"SFWLISTSN",
          superTeam},
     };
     for (const Case& c : cases)
@@ -1003,9 +1051,9 @@ TEST_F(OfflineGameTest, ATeamOfTheSeasonThatCannotBeReadIsToldOnTheTeamStartList
         std::string bytes;
         std::u16string told;
     } cases[] = {
-        {"cut in half", whole.substr(0, whole.size() / 2), ReplaceAll(T(u"SFTEAM"), u"%1", named)},
+        {"cut in half", whole.substr(0, whole.size() / 2), ReplaceAll(NoSave(u"SFTEAM", u"SFWTEAMN"), u"%1", named)},
         {"emptied", std::string(),
-         ReplaceAll(T(u"SFEMPTY"), u"%1", ReplaceAll(T(u"SFNTEAM"), u"%1", named)) + u"\n" + T(u"SFWTEAM")},
+         ReplaceAll(T(u"SFEMPTY"), u"%1", ReplaceAll(T(u"SFNTEAM"), u"%1", named)) + u"\n" + T(u"SFWTEAMN")},
     };
     const auto show = [this]
     {
@@ -1050,8 +1098,9 @@ TEST_F(OfflineGameTest, APlayerMapThatCannotBeReadIsNamedOnEveryScreen)
     const std::string whole = ReadBytes(map);
     ASSERT_FALSE(whole.empty());
     const std::u16string named = T(u"SFMAP");
+    // No saved season: the map is moved out of the way, and then made anew.
     const auto faultOf = [&](const char16_t* key)
-    { return ReplaceAll(T(key), u"%1", named) + u"\n" + T(u"SFWLOAD"); };
+    { return ReplaceAll(T(key), u"%1", named) + u"\n" + T(u"SFWMOVEOUT"); };
     const struct
     {
         const char* name;
@@ -1059,7 +1108,7 @@ TEST_F(OfflineGameTest, APlayerMapThatCannotBeReadIsNamedOnEveryScreen)
         std::u16string told;
     } cases[] = {
         {"cut in half", [&] { WriteBytes(map, whole.substr(0, whole.size() / 2)); },
-         ReplaceAll(T(u"SFOTHER"), u"%1", named)},
+         ReplaceAll(NoSave(u"SFOTHER", u"SFWMOVEOUT"), u"%1", named)},
         {"emptied", [&] { WriteBytes(map, std::string()); }, faultOf(u"SFEMPTY")},
         {"a folder",
          [&]
@@ -1115,7 +1164,7 @@ TEST_F(OfflineGameTest, APlayerMapThatCannotBeReadIsNamedOnEveryScreen)
     EXPECT_EQ(MessageText(), u"");
     m_frontEnd->PopScreen(kPopDone);
     Pump();
-    ExpectContinueRefused(ReplaceAll(T(u"SFAWAY"), u"%1", named) + u"\n" + T(u"SFWMAP"));
+    ExpectContinueRefused(ReplaceAll(T(u"SFAWAY"), u"%1", named) + u"\n" + T(u"SFWMAPN"));
     SeasonScreen().RequestNextCompetition(0);
     Pump();
     EXPECT_TRUE(m_season->IsCompetitionRunning()) << WideToUtf8(BoxText());
@@ -1219,7 +1268,7 @@ TEST_F(OfflineGameTest, ADamagedCupOrCalendarKeepsWhatWasHeldAndTheMendedSeasonG
     SettleWatchers();
     Pump(2);
     EXPECT_EQ(SeasonScreen().GetTitleText(), T(u"NEXTCOMP") + u" " + T(u"NEXTCAL"));
-    EXPECT_EQ(BoxText(), T(u"SFCAL")) << WideToUtf8(BoxText());
+    EXPECT_EQ(BoxText(), NoSave(u"SFCAL", u"SFWNEW")) << WideToUtf8(BoxText());
     CloseBox();
     auto& calendar = *static_cast<CMCalendarScreen*>(m_frontEnd->GetScreen(ScreenId::Calendar));
     m_frontEnd->PushScreen(ScreenId::Calendar);
@@ -1240,7 +1289,7 @@ TEST_F(OfflineGameTest, ADamagedCupOrCalendarKeepsWhatWasHeldAndTheMendedSeasonG
     CloseBox();
     m_season->OnNextCompetition(0);
     Pump();
-    EXPECT_EQ(BoxText(), T(u"SFCAL")) << WideToUtf8(BoxText());
+    EXPECT_EQ(BoxText(), NoSave(u"SFCAL", u"SFWNEW")) << WideToUtf8(BoxText());
     CloseBox();
     expectHeld();
 
@@ -1345,7 +1394,7 @@ TEST_F(OfflineGameTest, AMendedCalendarOrSettingsIsAlwaysSeen)
     // once mended, CONTINUE goes on without a word from the folder watch.
     SeasonScreen().RequestNextCompetition(0);
     Pump();
-    EXPECT_EQ(BoxText(), T(u"SFCAL")) << WideToUtf8(BoxText());
+    EXPECT_EQ(BoxText(), NoSave(u"SFCAL", u"SFWNEW")) << WideToUtf8(BoxText());
     EXPECT_FALSE(m_season->IsCompetitionRunning());
     CloseBox();
     WriteBytes(calendarFile, goodCalendar);
@@ -1438,7 +1487,7 @@ TEST_F(OfflineGameTest, ContinueStartsNothingThatCouldNotBeKeptNorWithoutTheSeas
         {"Individual Results.xml", folderIn("Individual Results.xml"),
          ReplaceAll(T(u"SFDIR"), u"%1", T(u"SFRESI")) + u"\n" + T(u"SFWMOVE")},
         {"Settings.xml", [&] { fs::remove(runtime / "Settings.xml"); },
-         ReplaceAll(T(u"SFAWAY"), u"%1", T(u"SFSET")) + u"\n" + T(u"SFWSET")},
+         ReplaceAll(T(u"SFAWAY"), u"%1", T(u"SFSET")) + u"\n" + T(u"SFWSETN")},
     };
     for (const Case& c : cases)
     {
@@ -1640,13 +1689,11 @@ TEST_F(OfflineGameTest, ASaveTheSeasonWouldNotReadIsRefusedOnTheSeasonScreen)
     const std::string calendar = bytes(Hovarin() / "Runtime" / "Calendar.xml");
     const std::u16string title = SeasonScreen().GetTitleText();
 
-    SeasonScreen().ShowLoadDialog();
-    SeasonScreen().GetLoadDialog()->GetNameBox()->SetText(u"Damaged", true);
-    SeasonScreen().GetLoadDialog()->Accept();
-    Pump();
-    // The message names the save's own file; the season is the one that ran.
+    LoadSave(u"Damaged");
+    // The message names the save and its file as the player knows them, and
+    // where it lies; the season is the one that ran.
     EXPECT_EQ(WideToUtf8(BoxText()),
-              WideToUtf8(u"Invalid version: " + PathForMessage(save + u"\\Standings.xml")));
+              WideToUtf8(LoadRefused(u"LDBAD", u"Damaged", T(u"SFSTAND"), u"Standings.xml")));
     EXPECT_EQ(m_frontEnd->GetCurrentScreen(), &SeasonScreen());
     EXPECT_EQ(SeasonScreen().GetTitleText(), title);
     EXPECT_EQ(bytes(Hovarin() / "Runtime" / "Standings.xml"), standings);
@@ -1657,10 +1704,7 @@ TEST_F(OfflineGameTest, ASaveTheSeasonWouldNotReadIsRefusedOnTheSeasonScreen)
     CloseBox();
     std::ofstream(saved / "Standings.xml", std::ios::binary)
         << "<standings version=\"HVR4-1.12.0\" competed=\"1\"/>";
-    SeasonScreen().ShowLoadDialog();
-    SeasonScreen().GetLoadDialog()->GetNameBox()->SetText(u"Damaged", true);
-    SeasonScreen().GetLoadDialog()->Accept();
-    Pump();
+    LoadSave(u"Damaged");
     EXPECT_EQ(BoxText(), u"");
     EXPECT_EQ(m_season->GetState().GetCompetedCount(), 1u);
     EXPECT_EQ(SeasonScreen().GetTitleText(), T(u"SEASONEND"));
@@ -1680,19 +1724,13 @@ TEST_F(OfflineGameTest, ASaveWithAFolderWhereAFileShouldBeIsRefusedOnTheSeasonSc
     {
         std::u16string entry;
         bool pipe;
+        std::u16string what;
     } cases[] = {
-        {u"Ski Jumpers\\" + jumpers.Get(3) + u".xml", false},
-        {u"Teams\\NOR.xml", false},
-        {u"Cups\\Four Hills.xml", false},
-        {u"Calendar.xml", false},
-        {u"Super Teams\\FIN.xml", true},
-    };
-    const auto files = [](const fs::path& folder)
-    {
-        std::map<std::string, std::string> bytes;
-        for (const auto& entry : fs::recursive_directory_iterator(folder))
-            bytes[entry.path().string()] = entry.is_directory() ? "<folder>" : ReadBytes(entry.path());
-        return bytes;
+        {u"Ski Jumpers\\" + jumpers.Get(3) + u".xml", false, ReplaceAll(T(u"SFNJUMPER"), u"%1", jumpers.Get(3))},
+        {u"Teams\\NOR.xml", false, ReplaceAll(T(u"SFNTEAM"), u"%1", TeamNamed(u"NOR"))},
+        {u"Cups\\Four Hills.xml", false, ReplaceAll(T(u"SFNCUP"), u"%1", u"Four Hills")},
+        {u"Calendar.xml", false, T(u"SFNCAL")},
+        {u"Super Teams\\FIN.xml", true, ReplaceAll(T(u"SFNSTEAM"), u"%1", TeamNamed(u"FIN"))},
     };
     const std::u16string title = SeasonScreen().GetTitleText();
     for (const auto& c : cases)
@@ -1709,20 +1747,305 @@ TEST_F(OfflineGameTest, ASaveWithAFolderWhereAFileShouldBeIsRefusedOnTheSeasonSc
             ASSERT_TRUE(hvr4test::MakePipe(at));
         else
             fs::create_directories(at);
-        const auto runtime = files(Hovarin() / "Runtime");
+        const auto runtime = Files(Hovarin() / "Runtime");
 
-        SeasonScreen().ShowLoadDialog();
-        SeasonScreen().GetLoadDialog()->GetNameBox()->SetText(u"Odd", true);
-        SeasonScreen().GetLoadDialog()->Accept();
-        Pump();
-        EXPECT_EQ(WideToUtf8(BoxText()), WideToUtf8(T(c.pipe ? u"LOADNOFILE" : u"LOADDIR") + u"\n" +
-                                                    PathForMessage(save + u"\\" + c.entry)));
+        LoadSave(u"Odd");
+        EXPECT_EQ(WideToUtf8(BoxText()),
+                  WideToUtf8(LoadRefused(c.pipe ? u"LDNOFILE" : u"LDDIR", u"Odd", c.what, c.entry)));
         EXPECT_EQ(m_frontEnd->GetCurrentScreen(), &SeasonScreen());
         EXPECT_EQ(SeasonScreen().GetTitleText(), title);
-        EXPECT_TRUE(files(Hovarin() / "Runtime") == runtime);
+        EXPECT_TRUE(Files(Hovarin() / "Runtime") == runtime);
         EXPECT_EQ(m_season->GetState().GetCompetedCount(), 0u);
         CloseBox();
     }
+}
+
+// A save refused for what stands in a file's place, or for a full disk: the
+// failure box names the season's file as the player knows it and the
+// cause, with a way on; never the copy the save was building, the Runtime
+// folder or a reader's words.
+TEST_F(OfflineGameTest, ARefusedSaveIsToldByTheFileTheCauseAndAWayOn)
+{
+    StartSeason();
+    const fs::path runtime = Hovarin() / "Runtime";
+    const auto saveAs = [&](const std::u16string& name)
+    {
+        SeasonScreen().ShowSaveDialog();
+        SeasonScreen().GetSaveDialog()->GetNameBox()->SetText(name, true);
+        SeasonScreen().OnSaveDialogClosed(false);
+        SeasonScreen().GetSaveDialog()->Close();
+        Pump();
+    };
+    const auto failure = [&]
+    {
+        CMTwoLineMessageBox& box = *SeasonScreen().GetFailureBox();
+        return box.GetParent() != nullptr ? box.GetSecondMessage()->GetText() : std::u16string();
+    };
+    const struct
+    {
+        const char* entry;
+        bool pipe;
+        std::u16string what;
+    } cases[] = {
+        {"Standings.xml", false, T(u"SFSTAND")},
+        {"Individual Results.xml", false, T(u"SFRESI")},
+        {"Teams/NOR.xml", true, ReplaceAll(T(u"SFNTEAM"), u"%1", TeamNamed(u"NOR"))},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.entry);
+        const fs::path at = runtime / c.entry;
+        const std::string bytes = ReadBytes(at);
+        fs::remove(at);
+        if (c.pipe)
+            ASSERT_TRUE(hvr4test::MakePipe(at));
+        else
+            fs::create_directories(at);
+        saveAs(u"Week");
+        EXPECT_EQ(SeasonScreen().GetFailureBox()->GetMessage()->GetText(), T(u"SAVEFAIL"));
+        EXPECT_EQ(WideToUtf8(failure()), WideToUtf8(ReplaceAll(T(c.pipe ? u"SFNOFILE" : u"SFDIR"), u"%1", c.what) +
+                                                    u"\n" + T(u"SVMOVE")));
+        for (const char16_t* word : {u"season-copy", u"Runtime", u"Could not"})
+            EXPECT_EQ(failure().find(word), std::u16string::npos) << WideToUtf8(word);
+        CloseBox();
+        fs::remove_all(at);
+        WriteBytes(at, bytes);
+    }
+    EXPECT_FALSE(fs::exists(Hovarin() / "Save Game" / "Week"));
+
+    // A full disk is told as that.
+    platform::FailNextWriteForTesting(0);
+    saveAs(u"Week");
+    EXPECT_EQ(WideToUtf8(failure()), WideToUtf8(T(u"SVFULL")));
+    CloseBox();
+    EXPECT_FALSE(fs::exists(Hovarin() / "Save Game" / "Week"));
+    EXPECT_FALSE(fs::exists(Hovarin() / ".season-copy.tmp"));
+    saveAs(u"Week");
+    EXPECT_EQ(failure(), u"");
+    EXPECT_TRUE(fs::exists(Hovarin() / "Save Game" / "Week" / "Standings.xml"));
+}
+
+// Saves whose standings are cut, whose results are a folder, whose settings
+// are empty: each load is refused naming the save and its file as the
+// player knows them, how it failed, where the file lies below the documents
+// folder and that the running season is unchanged, which it is.
+TEST_F(OfflineGameTest, ARefusedLoadNamesTheSaveAndItsFileAndThatTheSeasonIsUnchanged)
+{
+    StartSeason();
+    PlayFromTheSeasonScreen();
+    ASSERT_EQ(m_season->GetState().GetCompetedCount(), 1u);
+    const std::u16string saves = CMSeasonState::GetSaveGameFolder();
+    m_season->GetState().SaveToFolder(saves + u"Week");
+    const fs::path week = Hovarin() / "Save Game" / "Week";
+    const struct
+    {
+        const char16_t* save;
+        const char16_t* entry;
+        const char16_t* key;
+        const char16_t* what;
+        std::function<void(const fs::path&)> damage;
+    } cases[] = {
+        {u"Cut", u"Standings.xml", LanguageKey(u"LDBAD"), LanguageKey(u"SFSTAND"),
+         [](const fs::path& path)
+         {
+             const std::string bytes = ReadBytes(path);
+             WriteBytes(path, bytes.substr(0, bytes.size() / 2));
+         }},
+        {u"Folder", u"Individual Results.xml", LanguageKey(u"LDDIR"), LanguageKey(u"SFRESI"),
+         [](const fs::path& path)
+         {
+             fs::remove(path);
+             fs::create_directories(path);
+         }},
+        {u"Empty", u"Settings.xml", LanguageKey(u"LDEMPTY"), LanguageKey(u"SFSET"),
+         [](const fs::path& path) { WriteBytes(path, std::string()); }},
+    };
+    const std::u16string title = SeasonScreen().GetTitleText();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(WideToUtf8(c.save));
+        const fs::path saved = Hovarin() / "Save Game" / WideToUtf8(c.save);
+        fs::copy(week, saved, fs::copy_options::recursive);
+        c.damage(saved / WideToUtf8(c.entry));
+        m_frontEnd->GetSaveGameFiles()->Rescan();
+        const auto runtime = Files(Hovarin() / "Runtime");
+        LoadSave(c.save);
+        EXPECT_EQ(WideToUtf8(BoxText()), WideToUtf8(LoadRefused(c.key, c.save, T(c.what), c.entry)));
+        for (const char16_t* word : {u"Invalid", u"Unexpected", u"not found", u"line"})
+            EXPECT_EQ(BoxText().find(word), std::u16string::npos) << WideToUtf8(word);
+        EXPECT_EQ(BoxText().find(PathForMessage(GetDocumentsPath(u"", false))), std::u16string::npos);
+        EXPECT_EQ(m_frontEnd->GetCurrentScreen(), &SeasonScreen());
+        EXPECT_EQ(SeasonScreen().GetTitleText(), title);
+        EXPECT_TRUE(Files(Hovarin() / "Runtime") == runtime);
+        EXPECT_EQ(m_season->GetState().GetCompetedCount(), 1u);
+        CloseBox();
+    }
+
+    // A whole save on a full disk: told as that.
+    m_frontEnd->GetSaveGameFiles()->Rescan();
+    const auto runtime = Files(Hovarin() / "Runtime");
+    platform::FailNextWriteForTesting(0);
+    LoadSave(u"Week");
+    EXPECT_EQ(WideToUtf8(BoxText()), WideToUtf8(LoadRefused(u"LDFULL", u"Week", {}, {})));
+    EXPECT_TRUE(Files(Hovarin() / "Runtime") == runtime);
+    EXPECT_FALSE(fs::exists(Hovarin() / ".season-copy.tmp"));
+    CloseBox();
+}
+
+// The ways on name loading a saved season only when there is one to load;
+// without, they name what is left, and a new season where nothing else
+// brings the file back. A folder the game may not open is told as that.
+TEST_F(OfflineGameTest, TheWaysOnOfferLoadingASaveOnlyWhenThereIsOne)
+{
+    const CMLanguageTable& texts = *WindowManager()->GetLanguageTable();
+    const auto fault = [&](const char16_t* key, const std::u16string& what, const char16_t* way)
+    { return ReplaceAll(T(key), u"%1", what) + u"\n" + T(way); };
+    const std::u16string cup = ReplaceAll(T(u"SFNCUP"), u"%1", u"Four Hills");
+    const std::u16string team = TeamNamed(u"NOR");
+    struct Case
+    {
+        std::function<std::u16string()> tell;
+        std::u16string withSave;
+        std::u16string withoutSave;
+    };
+    const auto described = [&](SeasonFile file, const std::u16string& id, SeasonFileFault how)
+    { return [&texts, file, id, how] { return DescribeSeasonError(texts, CMSeasonFileError(file, id, how, u"")); }; };
+    const Case cases[] = {
+        {described(SeasonFile::kStandings, {}, SeasonFileFault::kAway), fault(u"SFAWAY", T(u"SFSTAND"), u"SFWLOAD"),
+         fault(u"SFAWAY", T(u"SFSTAND"), u"SFWNEW")},
+        {described(SeasonFile::kCalendar, {}, SeasonFileFault::kAway), fault(u"SFAWAY", T(u"SFNCAL"), u"SFWLOAD"),
+         fault(u"SFAWAY", T(u"SFNCAL"), u"SFWNEW")},
+        {described(SeasonFile::kCup, u"Four Hills", SeasonFileFault::kAway), fault(u"SFAWAY", cup, u"SFWLOAD"),
+         fault(u"SFAWAY", cup, u"SFWNEW")},
+        {described(SeasonFile::kCalendar, {}, SeasonFileFault::kDamaged), T(u"SFCAL"),
+         NoSave(u"SFCAL", u"SFWNEW")},
+        {described(SeasonFile::kCup, u"Four Hills", SeasonFileFault::kDamaged),
+         ReplaceAll(T(u"SFCUP"), u"%1", u"Four Hills"), ReplaceAll(NoSave(u"SFCUP", u"SFWCUPN"), u"%1", u"Four Hills")},
+        {described(SeasonFile::kSettings, {}, SeasonFileFault::kAway), fault(u"SFAWAY", T(u"SFSET"), u"SFWSET"),
+         fault(u"SFAWAY", T(u"SFSET"), u"SFWSETN")},
+        {described(SeasonFile::kSettings, {}, SeasonFileFault::kDamaged),
+         ReplaceAll(T(u"SFOTHER"), u"%1", T(u"SFSET")),
+         ReplaceAll(NoSave(u"SFOTHER", u"SFWMOVEOUT"), u"%1", T(u"SFSET"))},
+        {described(SeasonFile::kPlayerMap, {}, SeasonFileFault::kAway), fault(u"SFAWAY", T(u"SFMAP"), u"SFWMAP"),
+         fault(u"SFAWAY", T(u"SFMAP"), u"SFWMAPN")},
+        {described(SeasonFile::kTeam, u"NOR", SeasonFileFault::kDamaged), ReplaceAll(T(u"SFTEAM"), u"%1", team),
+         ReplaceAll(NoSave(u"SFTEAM", u"SFWTEAMN"), u"%1", team)},
+        {[&] { return DescribeEntrantsProblem(texts, u"WC006M", {u"Anna Berg-FIN"}); },
+         ReplaceAll(T(u"WC006M"), u"%1", u"Anna Berg-FIN"),
+         ReplaceAll(NoSave(u"WC006M", u"WC006MN"), u"%1", u"Anna Berg-FIN")},
+        // A folder the game may not open: named, whatever the saves.
+        {described(SeasonFile::kCup, u"Four Hills", SeasonFileFault::kNoAccess),
+         fault(u"SFNOACCESS", u"Hovarin/Runtime/Cups", u"SFWACCESS"),
+         fault(u"SFNOACCESS", u"Hovarin/Runtime/Cups", u"SFWACCESS")},
+    };
+    // A folder the load list leaves out is no saved season to load.
+    fs::create_directories(Hovarin() / "Save Game" / ".hidden");
+    for (const bool saved : {false, true})
+    {
+        if (saved)
+            KeepASave();
+        EXPECT_EQ(HasSavedSeason(), saved);
+        for (const Case& c : cases)
+        {
+            const std::u16string told = c.tell();
+            EXPECT_EQ(WideToUtf8(told), WideToUtf8(saved ? c.withSave : c.withoutSave));
+            if (!saved)
+                EXPECT_EQ(told.find(u"(Load season)"), std::u16string::npos) << WideToUtf8(told);
+        }
+    }
+}
+
+// The running season's calendar deleted while the calendar screen shows,
+// after a competition: the screen tells it missing; CONTINUE then says the
+// same rather than nothing, starts nothing, and goes on once the file is
+// back.
+TEST_F(OfflineGameTest, ACalendarDeletedUnderItsScreenIsToldMissingAndContinueSaysSo)
+{
+    StartSeason();
+    PlayFromTheSeasonScreen();
+    ASSERT_EQ(m_season->GetState().GetCompetedCount(), 1u);
+    const fs::path calendar = Hovarin() / "Runtime" / "Calendar.xml";
+    const std::string bytes = ReadBytes(calendar);
+    m_frontEnd->PushScreen(ScreenId::Calendar);
+    Pump(2);
+    m_frontEnd->CloseMessage();
+    fs::remove(calendar);
+    SettleWatchers();
+    Pump(2);
+    const std::u16string missing = ReplaceAll(T(u"SFAWAY"), u"%1", T(u"SFNCAL")) + u"\n" + T(u"SFWNEW");
+    EXPECT_EQ(WideToUtf8(MessageText()), WideToUtf8(missing + u"\n\n" + T(u"CALAWAY")));
+    m_frontEnd->CloseMessage();
+    m_frontEnd->PopScreen(kPopDone);
+    Pump(2);
+    EXPECT_FALSE(fs::exists(calendar));
+    EXPECT_EQ(SeasonScreen().GetTitleText(), T(u"NEXTCOMP") + u" " + T(u"NEXTNOCAL"));
+    SeasonScreen().RequestNextCompetition(0);
+    Pump();
+    EXPECT_EQ(WideToUtf8(BoxText()), WideToUtf8(missing));
+    EXPECT_FALSE(m_season->IsCompetitionRunning());
+    CloseBox();
+    WriteBytes(calendar, bytes);
+    SeasonScreen().RequestNextCompetition(0);
+    Pump();
+    EXPECT_TRUE(m_season->IsCompetitionRunning()) << WideToUtf8(BoxText());
+}
+
+// The Runtime folder, then its folder of cups, made a folder the game may
+// not open: told as that, not as a missing calendar or cup, with what was
+// held kept; opened again, CONTINUE reads the files anew and the season goes
+// on. (Not for a user the system lets open any folder.)
+TEST_F(OfflineGameTest, AFolderOfTheSeasonTheGameMayNotOpenIsToldAsThatAndContinueReadsItAgain)
+{
+    CMCompetitionSettings cup = Plain();
+    cup.AddCup(u"Four Hills");
+    WriteCalendar(GetDocumentsPath(u"Hovarin\\Offline Game", true) + u"Calendar.xml", 3, cup);
+    StartSeason();
+    PlayFromTheSeasonScreen();
+    CMSeasonState& state = m_season->GetState();
+    ASSERT_EQ(state.GetCompetedCount(), 1u);
+    const fs::path runtime = Hovarin() / "Runtime";
+    const fs::path cups = runtime / "Cups";
+    const fs::perms open = fs::status(runtime).permissions();
+    fs::permissions(runtime, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    std::error_code denied;
+    if (fs::exists(runtime / "Calendar.xml", denied) || !denied)
+    {
+        fs::permissions(runtime, open);
+        GTEST_SKIP() << "this user opens any folder";
+    }
+    const auto told = [&](const char16_t* folder)
+    { return ReplaceAll(T(u"SFNOACCESS"), u"%1", folder) + u"\n" + T(u"SFWACCESS"); };
+
+    SeasonScreen().Refresh();
+    Pump();
+    EXPECT_EQ(SeasonScreen().GetTitleText(), T(u"NEXTCOMP") + u" " + T(u"NEXTNOACCESS"));
+    EXPECT_EQ(WideToUtf8(BoxText()), WideToUtf8(told(u"Hovarin/Runtime")));
+    CloseBox();
+    SeasonScreen().RequestNextCompetition(0);
+    Pump();
+    EXPECT_EQ(WideToUtf8(BoxText()), WideToUtf8(told(u"Hovarin/Runtime")));
+    EXPECT_FALSE(m_season->IsCompetitionRunning());
+    CloseBox();
+
+    // The folder of cups: its cup is not taken for gone.
+    fs::permissions(runtime, open);
+    const fs::perms cupsOpen = fs::status(cups).permissions();
+    fs::permissions(cups, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    m_frontEnd->RefreshCups();
+    Pump(2);
+    EXPECT_EQ(WideToUtf8(MessageText()), WideToUtf8(told(u"Hovarin/Runtime/Cups")));
+    m_frontEnd->CloseMessage();
+    EXPECT_EQ(state.GetCustomStandings().count(u"Four Hills"), 1u);
+    EXPECT_TRUE(state.GetAwayStandings().empty());
+
+    // Opened again: CONTINUE reads the season anew and plays.
+    fs::permissions(cups, cupsOpen);
+    SeasonScreen().RequestNextCompetition(0);
+    Pump();
+    ASSERT_TRUE(m_season->IsCompetitionRunning()) << WideToUtf8(BoxText());
+    PlayCompetition();
+    EXPECT_EQ(state.GetCompetedCount(), 2u);
+    EXPECT_EQ(state.GetCustomStandings().at(u"Four Hills")->GetHeldCount(), 2u);
 }
 
 // The team start list after two loads, the first of a save without Norway's

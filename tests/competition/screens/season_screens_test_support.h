@@ -60,6 +60,15 @@ inline std::u16string Runtime(const std::u16string& file)
     return CMSeasonState::GetRuntimeFolder() + file;
 }
 
+// A text whose last line is a way on that loads the last saved season, as
+// the player reads it with no saved season to load: that line gives way to
+// `way`.
+inline std::u16string WithoutSave(const std::u16string& text, const std::u16string& way)
+{
+    const size_t line = text.rfind(u'\n');
+    return (line == std::u16string::npos ? std::u16string() : text.substr(0, line + 1)) + way;
+}
+
 class SeasonScreensTest : public fetest::FrontEndScreens
 {
 protected:

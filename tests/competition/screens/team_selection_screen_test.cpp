@@ -21,6 +21,7 @@
 #include "jumpers/season/start_lists.h"
 #include "platform/input_messages.h"
 #include "tests/competition/screens/jumper_colours.h"
+#include "tests/competition/screens/season_screens_test_support.h"
 #include "tests/competition/screens/team_selection_test_support.h"
 
 namespace
@@ -647,7 +648,9 @@ TEST_F(TeamSelection, ARunningSeasonsDamagedTeamIsToldByItsNameAndLeftAsItIs)
     const std::u16string message = MessageText();
     // Named by its nation, as the player knows it.
     const CMLanguageTable& texts = *WindowManager()->GetLanguageTable();
-    EXPECT_EQ(message, ReplaceAll(texts.GetText(u"SFTEAM"), u"%1", texts.GetText(u"CC-NOR") + u" (NOR)"))
+    // No saved season: the way on is the start list.
+    EXPECT_EQ(message, ReplaceAll(seasonscreenstest::WithoutSave(texts.GetText(u"SFTEAM"), texts.GetText(u"SFWTEAMN")),
+                                  u"%1", texts.GetText(u"CC-NOR") + u" (NOR)"))
         << WideToUtf8(message);
     EXPECT_EQ(message.find(u"Runtime"), std::u16string::npos);
     EXPECT_EQ(m_frontEnd->GetCurrentScreen(), &screen);
