@@ -52,7 +52,11 @@ def main():
         result = subprocess.run([FUZZ_LONG, "--build", build, "--work", work] + args, capture_output=True, text=True)
         if result.returncode != 2:
             failures.append(f"{args} is not a usage error: {result.returncode}")
-    shutil.rmtree(work)
+    # A finding is kept with its log, so a failure here can be run again.
+    if failures:
+        failures.append(f"the runs are kept in {work}")
+    else:
+        shutil.rmtree(work)
 
     return test_report.finish(failures)
 
