@@ -206,9 +206,10 @@ void CMSeasonState::BeginFinishedCompetition(bool team)
     ++m_competed;
     FollowCompetedCount();
     if (m_view != nullptr)
+    {
         m_view->SetCompetitionUnsaved(true);
-    if (m_view != nullptr)
         m_view->CloseCompetition(team);
+    }
 }
 
 void CMSeasonState::SaveFinishedCompetition(bool team, CMCupStandings* firstPage)

@@ -434,7 +434,7 @@ void CMOfflineGame::AskToSaveAgain(const CMException& error)
             CloseModalBox(box);
     ShowFrontEnd();
     m_saveAgainBox->SetText(told);
-    ShowSaveAgainBox();
+    ShowModal(*m_saveAgainBox);
 }
 
 void CMOfflineGame::ShowModal(CMMessageBox& box)
@@ -442,11 +442,6 @@ void CMOfflineGame::ShowModal(CMMessageBox& box)
     if (box.GetParent() == nullptr)
         AddChild(&box);
     ShowModalBox(&box);
-}
-
-void CMOfflineGame::ShowSaveAgainBox()
-{
-    ShowModal(*m_saveAgainBox);
 }
 
 void CMOfflineGame::OnSaveAgainAnswer(int32_t)
@@ -514,15 +509,17 @@ void CMOfflineGame::OnQuitAnswer(int32_t button)
             return;
         }
     }
-    else if (button != 1)
+    else if (button == 1)
     {
-        LogScreen("season quit question closed");
-        ShowSaveAgainBox();
-        return;
-    }
-    else
         LogScreen(m_state->IsUnsavedCompetitionKept() ? "season results kept for the next start"
                                                       : "season results lost");
+    }
+    else
+    {
+        LogScreen("season quit question closed");
+        ShowModal(*m_saveAgainBox);
+        return;
+    }
     LogScreen("quit");
     GetWindowManager()->RequestQuit();
 }

@@ -124,8 +124,6 @@ private:
     // competition is kept and the player asked to try again.
     template <typename Step> void FinishCompetition(const Step& step);
     void AskToSaveAgain(const CMException& error);
-    // The box as AskToSaveAgain set it, open again.
-    void ShowSaveAgainBox();
     // A finished competition an earlier game kept aside, looked for once the
     // season was read: offered when it goes on from this season, told and
     // removed when it belongs to another, told when it cannot be read and
