@@ -50,7 +50,8 @@ struct Environment
         player.SetName(u"Ann");
         player.SaveAs(playerPath);
         fuzztest::StartInput(*fixture.GetWindowManager());
-        connection = std::make_unique<onlinetest::RecordingConnection>(*fixture.GetWindowManager()->GetNetwork());
+        connection =
+            std::make_unique<onlinetest::RecordingConnection>(*fixture.GetWindowManager()->GetNetwork());
     }
     guitest::WidgetFixture fixture;
     fuzzfolder::UserFolder folder;
