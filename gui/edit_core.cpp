@@ -145,6 +145,9 @@ void CMEditCore::SetCursor(uint32_t position)
 
 void CMEditCore::SetSelection(uint32_t start, uint32_t end)
 {
+    const auto length = static_cast<uint32_t>(m_text.size());
+    start = std::min(start, length);
+    end = std::min(end, length);
     if (start == m_selectionStart && end == m_selectionEnd)
         return;
     m_selectionStart = start;
@@ -190,13 +193,20 @@ void CMEditCore::SetEditingState(uint32_t state, bool withSound)
         ShowEditing(withSound);
 }
 
+void CMEditCore::EraseText(uint32_t from, uint32_t to)
+{
+    m_text.erase(from, to - from);
+    const auto length = static_cast<uint32_t>(m_text.size());
+    m_cursor = std::min(m_cursor, length);
+    SetSelection(m_selectionStart, m_selectionEnd);
+}
+
 bool CMEditCore::EraseSelection()
 {
     if (!HasSelection())
         return false;
-    const uint32_t low = std::min(SelectionLow(), static_cast<uint32_t>(m_text.size()));
-    const uint32_t high = std::min(SelectionHigh(), static_cast<uint32_t>(m_text.size()));
-    m_text.erase(low, high - low);
+    const uint32_t low = SelectionLow();
+    EraseText(low, SelectionHigh());
     m_cursor = low;
     ForgetLeftOutOnceEmpty();
     return true;
@@ -302,7 +312,7 @@ bool CMEditCore::MoveHorizontally(bool left, uint16_t repeat, uint8_t modifiers)
     const bool extend = m_selectionEnabled && (modifiers & kShift) != 0 && (modifiers & kAlt) == 0;
     const uint32_t anchor = extend && !HasSelection() ? m_cursor : m_selectionStart;
     const auto length = static_cast<uint32_t>(m_text.size());
-    uint32_t cursor = std::min(m_cursor, length);
+    uint32_t cursor = m_cursor;
     if ((modifiers & kCtrl) != 0 && (modifiers & kAlt) == 0)
     {
         for (uint32_t i = 0; i < repeat; ++i)
@@ -364,7 +374,6 @@ bool CMEditCore::Backspace(uint16_t repeat, uint8_t modifiers)
     const bool erased = EraseSelection();
     // An erased selection is the first of the repeated deletions.
     const uint32_t remaining = erased && repeat > 0 ? repeat - 1u : repeat;
-    m_cursor = std::min(m_cursor, static_cast<uint32_t>(m_text.size()));
     if (m_cursor > 0)
     {
         uint32_t point = m_cursor;
@@ -382,7 +391,7 @@ bool CMEditCore::Backspace(uint16_t repeat, uint8_t modifiers)
         {
             point -= std::min(remaining, m_cursor);
         }
-        m_text.erase(point, m_cursor - point);
+        EraseText(point, m_cursor);
         m_cursor = point;
     }
     FinishDeletion(erased);
@@ -395,8 +404,7 @@ bool CMEditCore::Delete(uint16_t repeat)
     // An erased selection is the first of the repeated deletions.
     const uint32_t remaining = erased && repeat > 0 ? repeat - 1u : repeat;
     const auto length = static_cast<uint32_t>(m_text.size());
-    m_cursor = std::min(m_cursor, length);
-    m_text.erase(m_cursor, std::min(remaining, length - m_cursor));
+    EraseText(m_cursor, m_cursor + std::min(remaining, length - m_cursor));
     FinishDeletion(erased);
     return true;
 }
@@ -413,7 +421,8 @@ void CMEditCore::ShowEdit(uint32_t selectionStart, uint32_t selectionEnd)
 void CMEditCore::FinishDeletion(bool selectionErased)
 {
     ForgetLeftOutOnceEmpty();
-    // A selection left in place keeps its stored ends.
+    // A selection left in place keeps its ends, cut to the text by the
+    // erasure.
     if (selectionErased)
         ShowEdit(0, 0);
     else
@@ -428,9 +437,8 @@ void CMEditCore::FinishDeletion(bool selectionErased)
 
 void CMEditCore::CopySelection()
 {
-    const uint32_t low = std::min(SelectionLow(), static_cast<uint32_t>(m_text.size()));
-    const uint32_t high = std::min(SelectionHigh(), static_cast<uint32_t>(m_text.size()));
-    CopyTextToClipboard(GetWindowManager(), FormatText(m_text.substr(low, high - low)));
+    const uint32_t low = SelectionLow();
+    CopyTextToClipboard(GetWindowManager(), FormatText(m_text.substr(low, SelectionHigh() - low)));
 }
 
 bool CMEditCore::Cut()
@@ -457,7 +465,6 @@ bool CMEditCore::Paste(uint16_t repeat)
     // Over the whole text, the paste is the name's start.
     EraseSelection();
     m_leftOut = m_leftOut || LeavesOut(clipboard);
-    m_cursor = std::min(m_cursor, static_cast<uint32_t>(m_text.size()));
     for (uint32_t i = 0; i < repeat; ++i)
     {
         size_t count = pasted.size();
@@ -510,7 +517,6 @@ bool CMEditCore::OnChar(char16_t character, uint16_t repeatCount, uint16_t, uint
     }
     EraseSelection();
     const auto length = static_cast<uint32_t>(m_text.size());
-    m_cursor = std::min(m_cursor, length);
     uint32_t count = repeatCount;
     if (m_maxLength != 0 && length + count > m_maxLength)
         count = m_maxLength > length ? m_maxLength - length : 0;
@@ -545,7 +551,7 @@ bool CMEditCore::OnLeftDown(float x, float y, uint32_t, uint8_t)
         CMUiElement::SetKeyboardFocus(true);
         if (m_clearOnClick)
         {
-            m_text.clear();
+            EraseText(0, static_cast<uint32_t>(m_text.size()));
             ShowText(m_text);
             Notify(true);
         }

@@ -81,7 +81,8 @@ public:
     void SetCursor(uint32_t position);
     uint32_t GetSelectionStart() const { return m_selectionStart; }
     uint32_t GetSelectionEnd() const { return m_selectionEnd; }
-    // Shows the selection when either end changes.
+    // Both ends are cut to the length; shows the selection when either end
+    // changes.
     void SetSelection(uint32_t start, uint32_t end);
     // Whether the user changed the field since the last call.
     bool TakeTouched();
@@ -146,8 +147,12 @@ private:
     bool LeavesOut(const std::u16string& text) const;
     uint32_t SelectionLow() const;
     uint32_t SelectionHigh() const;
-    // Erases the selected characters (the stored ends stay) and puts the
-    // cursor at their start; false without a selection.
+    // Every erasure of characters goes through here: the cursor and the
+    // selection ends that would point past the shortened text are cut to its
+    // length, so that between edits no position lies outside the text.
+    void EraseText(uint32_t from, uint32_t to);
+    // Erases the selected characters and puts the cursor at their start;
+    // false without a selection.
     bool EraseSelection();
     // Once the text is empty, nothing of it stands to be told about.
     void ForgetLeftOutOnceEmpty();

@@ -47,6 +47,14 @@ void CMClock::ResetFrame()
     m_frameTime = GetTime();
 }
 
+void CMClock::Restart()
+{
+    m_time = 0;
+    m_frameDelta = 0;
+    m_lastRawTime = GetRawTime();
+    ResetFrame();
+}
+
 uint32_t CMClock::Tick()
 {
     const uint32_t now = GetTime();

@@ -34,6 +34,10 @@ public:
 
     // Frame stamp = now, so that the next delta does not include a long load.
     void ResetFrame();
+    // Starts again as a new clock on the same source: game time 0 from the
+    // source's current reading, no frame delta. For tests that run many cases
+    // on one window manager, each from the same time.
+    void Restart();
     // Once a frame: the new frame delta. A frame shorter than 1 ms leaves the
     // stamp where it was, so its time counts into the next delta.
     uint32_t Tick();

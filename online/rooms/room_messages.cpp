@@ -185,7 +185,9 @@ void CMOnlineRoomModel::HandleMessage(const std::u16string& text)
     {
         const std::u16string a = lines.Next();
         const std::u16string b = lines.Next();
-        const std::u16string c = lines.Next();
+        // The votes cast and the players who may vote: counts, in the one
+        // form and within the bound of every count a peer sends.
+        const std::u16string c = lines.NextNumberText(PeerNumbers::kVotes);
         const std::u16string d = lines.NextNumberText(PeerNumbers::kVotes);
         if (ShowsLineNaming(a) && ShowsLineNaming(b))
             Notice(name == u"KICK" ? u"CHAT006" : u"CHAT007", a, b, c + u"/" + d,

@@ -65,7 +65,8 @@ void DrawSide(const CMBibSide& side, const BibMacroTable& macros, CMBibFaces& fa
 
 HVR4_FUZZ_TARGET(bib_labels)
 {
-    static const fuzzfolder::UserFolder folder;
+    static fuzzfolder::UserFolder folder;
+    folder.Empty();
     static const auto archive = std::make_unique<gfxtest::ArchiveScope>(gfxtest::GeneratedEntries(
         {u"Fonts\\DejaVuSans.ttf", u"Fonts\\DejaVuSans-Bold.ttf", u"Fonts\\DejaVuSerif.ttf",
          u"Fonts\\DejaVuSerif-Bold.ttf", u"Fonts\\DejaVuSansMono.ttf", u"Fonts\\DejaVuSansMono-Bold.ttf"}));

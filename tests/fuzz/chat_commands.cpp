@@ -29,13 +29,13 @@ namespace
 HVR4_FUZZ_TARGET(chat_commands)
 {
     static guitest::WidgetFixture* fixture = new guitest::WidgetFixture();
-    static auto* stack = new onlinetest::StackStub(fixture->GetWindowManager());
-    static auto* connection = new onlinetest::RecordingConnection(*fixture->GetWindowManager()->GetNetwork());
-    static auto* login = new onlinetest::LoginStub();
-    connection->sent.clear();
-    CMCountedPtr<CMLobbyScreen> lobby(new CMLobbyScreen(stack));
-    lobby->SetConnection(connection);
-    lobby->SetLoginInfo(login);
+    fuzztest::StartInput(*fixture->GetWindowManager());
+    CMCountedPtr<onlinetest::StackStub> stack(new onlinetest::StackStub(fixture->GetWindowManager()));
+    onlinetest::RecordingConnection connection(*fixture->GetWindowManager()->GetNetwork());
+    onlinetest::LoginStub login;
+    CMCountedPtr<CMLobbyScreen> lobby(new CMLobbyScreen(stack.Get()));
+    lobby->SetConnection(&connection);
+    lobby->SetLoginInfo(&login);
     lobby->Enter(u"hi\n0\n3\nMe\nFIN\n1\ntrue\nBob\nUSA\n1\ntrue\nBob Jr\nUSA\n1\nfalse\n1\nBob\nUSA\n1\nlobby\n");
     CMChatPanel& chat = *lobby->GetChatPanel();
     const std::string input(reinterpret_cast<const char*>(data), size);
@@ -65,6 +65,5 @@ HVR4_FUZZ_TARGET(chat_commands)
             chat.GetHistory().size() > CMChatPanel::kMaxHistory)
             std::abort();
     }
-    SetChatEnabled(true);
     return 0;
 }

@@ -35,10 +35,11 @@ struct Handover
 HVR4_FUZZ_TARGET(cup_server_messages)
 {
     static guitest::WidgetFixture* fixture = new guitest::WidgetFixture();
-    static auto* stack = new onlinetest::StackStub(fixture->GetWindowManager());
-    static auto* lobby = new onlinetest::RecordingConnection(*fixture->GetWindowManager()->GetNetwork());
-    CMCountedPtr<CMCupServerScreen> screen(new CMCupServerScreen(stack));
-    screen->SetLobby(nullptr, lobby);
+    fuzztest::StartInput(*fixture->GetWindowManager());
+    CMCountedPtr<onlinetest::StackStub> stack(new onlinetest::StackStub(fixture->GetWindowManager()));
+    onlinetest::RecordingConnection lobby(*fixture->GetWindowManager()->GetNetwork());
+    CMCountedPtr<CMCupServerScreen> screen(new CMCupServerScreen(stack.Get()));
+    screen->SetLobby(nullptr, &lobby);
     Handover handover;
     screen->Connect(CMCupServerScreen::kEnterRoomEvent, &handover, &Handover::OnRoom, 0);
     screen->Connect(CMCupServerScreen::kEnterTeamRoomEvent, &handover, &Handover::OnRoom, 0);
@@ -67,6 +68,5 @@ HVR4_FUZZ_TARGET(cup_server_messages)
         fuzztest::Require(screen->GetPlayerView()->GetChildren().size() == screen->GetPlayerRows().size());
         fuzztest::Require(handover.rooms == 0); // no join was sent
     }
-    lobby->sent.clear();
     return 0;
 }

@@ -50,6 +50,7 @@ HVR4_FUZZ_TARGET(edit_core)
         return 0;
     static guitest::WidgetFixture* fixture = new guitest::WidgetFixture();
     CMWindowManager* wm = fixture->GetWindowManager();
+    fuzztest::StartInput(*wm);
     auto* box = new CMEditBox(wm, 12, 100, 100, 150, 35, u"hint");
     auto* date = new CMDateField(wm, 100, 200, 150, 35);
     fixture->GetRoot()->AddChild(box);

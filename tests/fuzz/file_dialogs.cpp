@@ -55,6 +55,7 @@ HVR4_FUZZ_TARGET(file_dialogs)
     static ScratchFolder scratch;
     const std::filesystem::path& folder = scratch.path;
     CMWindowManager* wm = fixture->GetWindowManager();
+    fuzztest::StartInput(*wm);
     size_t at = 0;
     const auto byte = [&]() -> uint8_t { return at < size ? data[at++] : 0; };
     // The folder's files: names from the input, written for real so that the

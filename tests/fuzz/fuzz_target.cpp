@@ -9,6 +9,15 @@
 #include <map>
 #include <string>
 
+#include "core/random.h"
+#include "core/text_conversion.h"
+#include "engine/app/clock.h"
+#include "engine/app/main_window_link.h"
+#include "engine/app/window_manager.h"
+#include "jump/screen/jump_screen.h"
+#include "online/chat_panel.h"
+#include "platform/input_messages.h"
+
 namespace
 {
 
@@ -69,6 +78,33 @@ Registration::Registration(const char* name, InitializeFunction initialize)
     Targets()[name].initialize = initialize;
 }
 
+void ResetProcessState()
+{
+    SetClockSeedSourceForTesting(CMClockSeedReadings{1300000000u, 5000u});
+    SetChatEnabled(true);
+    CMJumpScreen::ResetSharedStateForTesting();
+    SetHalfMetreDistances(false);
+}
+
+void StartInput(CMWindowManager& windowManager)
+{
+    windowManager.ClearInputTargets();
+    for (CMUiElement* dragging : {windowManager.GetDragged(), windowManager.GetDropTarget()})
+    {
+        if (dragging != nullptr)
+            windowManager.ForgetElement(dragging);
+    }
+    // A move to 0, 0 without modifiers puts the last mouse position and
+    // modifiers back as a new window manager has them; the hover it may
+    // give goes with the targets after it.
+    windowManager.QueueMessage(CMInputRecord{kInputMouseMove, 0, 0, 0});
+    windowManager.DispatchQueuedMessages();
+    windowManager.ClearInputTargets();
+    if (CMMainWindowLink* link = windowManager.GetMainWindowLink())
+        link->WriteClipboard(std::string());
+    windowManager.GetClock()->Restart();
+}
+
 } // namespace fuzztest
 
 // libFuzzer calls this once, before it reads its options and the corpus.
@@ -87,5 +123,6 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    fuzztest::ResetProcessState();
     return g_chosen(data, size);
 }

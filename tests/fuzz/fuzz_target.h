@@ -12,9 +12,19 @@
 // one-time set-up, if it needs one, as
 //     HVR4_FUZZ_INITIALIZE(name) { ... }
 // which runs before the first input of that target only.
+//
+// Every input starts from the same state, so that a finding reproduces from
+// its file alone: before each input the program puts back the process-wide
+// state the game keeps (ResetProcessState), and a target that keeps a window
+// manager from input to input starts each input with StartInput. What a
+// target keeps besides is what no input can change (loaded hills, models,
+// the device's textures and fonts); anything an input can change (screens,
+// rooms, the files of its user folder) it makes anew or puts back itself.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+
+class CMWindowManager;
 
 namespace fuzztest
 {
@@ -26,6 +36,18 @@ inline void Require(bool condition)
     if (!condition)
         std::abort();
 }
+
+// The process-wide state the game keeps between screens, as a fresh process
+// has it: the clock seed's readings pinned (so that seeds drawn from the
+// clock are the same in every input), the chat on, the jump screen's display
+// modes, distances to the hundredth. Run before every input of every target.
+void ResetProcessState();
+
+// A window manager kept from input to input, as a new one stands: no input
+// targets or dragged element, the mouse at 0, 0 without modifiers, an empty
+// clipboard and the clock started again from game time 0. Its device keeps
+// what it has loaded.
+void StartInput(CMWindowManager& windowManager);
 
 using TestOneInputFunction = int (*)(const uint8_t* data, size_t size);
 using InitializeFunction = void (*)();

@@ -3,7 +3,8 @@
 // A user folder of its own for the fuzz targets that read and write files:
 // HOME and XDG_CONFIG_HOME point into a fresh temporary folder (removed at
 // exit), the protected files use a fuzz key, and the program keys hold the
-// tests' hill-signature key and log-in texts.
+// tests' hill-signature key and log-in texts. A target whose inputs write
+// files there empties it at the start of each input (Empty).
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -52,10 +53,7 @@ public:
         setenv("HOME", (m_root / "home").c_str(), 1);
         setenv("XDG_CONFIG_HOME", (m_root / "config").c_str(), 1);
         ResetDocumentsPathForTesting();
-        for (const char16_t* folder :
-             {u"", u"Players", u"Replays", u"Ski Jumpers", u"Outfits", u"Offline Game", u"Custom Hills",
-              u"Custom Outfits", u"Custom Outfits\\Bibs", u"Custom Outfits\\Bibs\\Fuzz"})
-            std::filesystem::create_directories(OnDisk(UserPath(folder)));
+        MakeFolders();
         gUserFileReader = &m_reader;
         gUserFileWriter = &m_writer;
         const std::string modulus(std::begin(hvr4test::kTestModulus), std::end(hvr4test::kTestModulus) - 1);
@@ -80,7 +78,26 @@ public:
 
     const CMUserFileWriter& Writer() const { return m_writer; }
 
+    // Back to the folder as it was made: whatever an input wrote below the
+    // home and configuration folders goes.
+    void Empty()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_root / "home", ignored);
+        std::filesystem::remove_all(m_root / "config", ignored);
+        std::filesystem::create_directories(m_root / "home");
+        MakeFolders();
+    }
+
 private:
+    static void MakeFolders()
+    {
+        for (const char16_t* folder :
+             {u"", u"Players", u"Replays", u"Ski Jumpers", u"Outfits", u"Offline Game", u"Custom Hills",
+              u"Custom Outfits", u"Custom Outfits\\Bibs", u"Custom Outfits\\Bibs\\Fuzz"})
+            std::filesystem::create_directories(OnDisk(UserPath(folder)));
+    }
+
     std::filesystem::path m_root;
     CMUserFileReader m_reader{u"fuzz user key", "Quillaron4\\"};
     CMUserFileWriter m_writer{u"fuzz user key", "Quillaron4\\"};

@@ -16,6 +16,7 @@
 #include "core/display_settings.h"
 #include "core/exception.h"
 #include "core/file_reader.h"
+#include "engine/app/clock.h"
 #include "frontend/light_maps.h"
 #include "hill/hill.h"
 #include "jump/jump_simulation.h"
@@ -29,17 +30,19 @@
 namespace
 {
 
+// The window manager (on a clock that stands still), the models and the
+// light maps are kept from input to input; each input has a view of its own
+// (a view keeps its camera and its zooms).
 struct JumpViewEnvironment
 {
     JumpViewEnvironment() : folder(), archive(folder)
     {
+        fixture.GetWindowManager()->GetClock()->SetTimeSource([] { return 0u; });
         SetTreesSetting(100.0f);
         SetSpectatorsSetting(100.0f);
         SetVisibilitySetting(300.0f);
         models = RegisterJumperModels(*fixture.GetDevice()->GetModelCache());
         lightMaps = std::make_unique<CMLightMaps>(*fixture.GetDevice());
-        view = std::make_unique<CMJumpView>(fixture.GetWindowManager());
-        fixture.GetRoot()->AddChild(view.get());
     }
 
     hvr4test::ProgramFolder folder;
@@ -47,7 +50,6 @@ struct JumpViewEnvironment
     uitest::UiFixture fixture;
     CMJumperModels models;
     std::unique_ptr<CMLightMaps> lightMaps;
-    std::unique_ptr<CMJumpView> view;
 };
 
 JumpViewEnvironment* g_jumpViewEnvironment = nullptr;
@@ -74,7 +76,10 @@ HVR4_FUZZ_TARGET(jump_view)
     {
         return 0;
     }
-    CMJumpView& view = *g_jumpViewEnvironment->view;
+    fuzztest::StartInput(*g_jumpViewEnvironment->fixture.GetWindowManager());
+    const auto owner = std::make_unique<CMJumpView>(g_jumpViewEnvironment->fixture.GetWindowManager());
+    CMJumpView& view = *owner;
+    g_jumpViewEnvironment->fixture.GetRoot()->AddChild(&view);
     CMWind wind(false);
     CMJumpSimulation simulation;
     simulation.SetHill(&hill);
@@ -106,5 +111,6 @@ HVR4_FUZZ_TARGET(jump_view)
     view.StopSounds();
     view.ClearScene();
     view.SetSimulation(nullptr);
+    view.RemoveFromParent();
     return 0;
 }

@@ -100,7 +100,8 @@ void ReadPartDefinition(const std::u16string& path)
 
 HVR4_FUZZ_TARGET(jumper_files)
 {
-    static const fuzzfolder::UserFolder folder;
+    static fuzzfolder::UserFolder folder;
+    folder.Empty();
     if (size == 0 || size > 65536)
         return 0;
     const std::u16string paths[] = {

@@ -73,6 +73,7 @@ HVR4_FUZZ_TARGET(list_widgets)
         return 0;
     static guitest::WidgetFixture* fixture = new guitest::WidgetFixture();
     CMWindowManager* wm = fixture->GetWindowManager();
+    fuzztest::StartInput(*wm);
     WidgetReader in{data, size};
     auto* view =
         new CMListView(wm, 100, 100, 300, 10.0f + in.Byte() * 2.0f, 0, static_cast<float>(in.Byte() % 40));

@@ -41,13 +41,13 @@ using fuzztest::MessageText;
 HVR4_FUZZ_TARGET(lobby_messages)
 {
     static guitest::WidgetFixture* fixture = new guitest::WidgetFixture();
-    static auto* stack = new onlinetest::StackStub(fixture->GetWindowManager());
-    static auto* connection = new onlinetest::RecordingConnection(*fixture->GetWindowManager()->GetNetwork());
-    static auto* login = new onlinetest::LoginStub();
-    connection->sent.clear();
-    CMCountedPtr<CMLobbyScreen> lobby(new CMLobbyScreen(stack));
-    lobby->SetConnection(connection);
-    lobby->SetLoginInfo(login);
+    fuzztest::StartInput(*fixture->GetWindowManager());
+    CMCountedPtr<onlinetest::StackStub> stack(new onlinetest::StackStub(fixture->GetWindowManager()));
+    onlinetest::RecordingConnection connection(*fixture->GetWindowManager()->GetNetwork());
+    onlinetest::LoginStub login;
+    CMCountedPtr<CMLobbyScreen> lobby(new CMLobbyScreen(stack.Get()));
+    lobby->SetConnection(&connection);
+    lobby->SetLoginInfo(&login);
     const std::string input(reinterpret_cast<const char*>(data), size);
     size_t start = 0;
     bool first = true;
@@ -80,6 +80,5 @@ HVR4_FUZZ_TARGET(lobby_messages)
             lobby->GetChatPanel()->GetLines().size() > CMChatPanel::kMaxLines)
             std::abort();
     }
-    SetChatEnabled(true);
     return 0;
 }

@@ -83,6 +83,7 @@ void PlayCup(Bytes& bytes, Cup& cup, Competition& competition, Check check)
 HVR4_FUZZ_TARGET(online_model)
 {
     roommodelfuzz::Environment& environment = roommodelfuzz::Get();
+    environment.Start();
     Bytes bytes(data, size);
     const uint32_t kind = bytes.Next();
     const uint32_t players = bytes.Next() % kSmallCupPlayers + ((kind & 0xF0) == 0xF0 ? kSmallCupPlayers : 0);

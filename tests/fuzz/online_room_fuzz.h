@@ -2,7 +2,10 @@
 
 // What the online room fuzz targets with screens share: a window manager, a
 // user folder of their own with the program folder for the built-in hills;
-// the rooms' message names and snapshots are in room_inputs.h.
+// the rooms' message names and snapshots are in room_inputs.h. The window
+// manager, the models and the light maps are kept from input to input; each
+// input starts from the user folder as it was made and a connection of its
+// own (Start), and makes its room itself.
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -35,12 +38,20 @@ struct Environment
         fixture.GetWindowManager()->GetInputDevices()->Create();
         models = RegisterJumperModels(*fixture.GetWindowManager()->GetRenderDevice()->GetModelCache());
         lightMaps = std::make_unique<CMLightMaps>(*fixture.GetWindowManager()->GetRenderDevice());
+    }
+
+    // The rooms write the hills' records and the player's file.
+    void Start()
+    {
+        folder.Empty();
         std::filesystem::create_directories(fuzzfolder::OnDisk(fuzzfolder::UserPath(u"Hill Records")));
         playerPath = fuzzfolder::UserPath(u"Players\\Ann.plr");
         CMPlayer player;
         player.SetName(u"Ann");
         player.SaveAs(playerPath);
-        connection = new onlinetest::RecordingConnection(*fixture.GetWindowManager()->GetNetwork());
+        fuzztest::StartInput(*fixture.GetWindowManager());
+        connection =
+            std::make_unique<onlinetest::RecordingConnection>(*fixture.GetWindowManager()->GetNetwork());
     }
     guitest::WidgetFixture fixture;
     fuzzfolder::UserFolder folder;
@@ -50,7 +61,7 @@ struct Environment
     CMJumperModels models;
     std::unique_ptr<CMLightMaps> lightMaps;
     std::u16string playerPath;
-    onlinetest::RecordingConnection* connection = nullptr;
+    std::unique_ptr<onlinetest::RecordingConnection> connection;
 };
 
 inline Environment& Get()

@@ -53,10 +53,19 @@ const char16_t* const kStrangerTeams[] = {u"XYZ", u"fin", u"", u"..", u"a~4b", u
 
 using fuzztest::Bytes;
 
+// The window manager, the program folder and the jumper models are kept
+// from input to input; the user folder and the front end with its screens
+// are made anew for each (Start), as an input changes them.
 struct ParticipantsEnvironment
 {
     ParticipantsEnvironment()
     {
+        models = RegisterJumperModels(*fixture.GetWindowManager()->GetRenderDevice()->GetModelCache());
+    }
+
+    void Start()
+    {
+        folder.Empty();
         // Every folder the front end's lists watch.
         for (const char16_t* folder : fetest::UserFolders())
             std::filesystem::create_directories(fuzzfolder::OnDisk(GetDocumentsPath(folder, false)));
@@ -85,13 +94,20 @@ struct ParticipantsEnvironment
                                                u".xml"));
             }
         }
-        models = RegisterJumperModels(*fixture.GetWindowManager()->GetRenderDevice()->GetModelCache());
+        fuzztest::StartInput(*fixture.GetWindowManager());
         CMFrontEndParts parts;
         AddOfflineCupScreens(parts);
         frontEnd.Reset(new CMFrontEnd(fixture.GetWindowManager(), parts));
         fixture.GetRoot()->AddChild(frontEnd.Get());
         frontEnd->Restart();
         Pump();
+    }
+
+    void Finish()
+    {
+        frontEnd->PopAllScreens();
+        frontEnd->RemoveFromParent();
+        frontEnd.Reset();
     }
 
     void Pump(int frames = 3)
@@ -369,11 +385,12 @@ void RunTeams(Bytes& bytes)
 
 HVR4_FUZZ_TARGET(participants)
 {
-    GetParticipantsEnvironment();
+    ParticipantsEnvironment& environment = GetParticipantsEnvironment();
     if (size > 8192)
         return 0;
     const bool teams = size > 0 && (data[size - 1] & 0x80) != 0;
     Bytes bytes(data, teams ? size - 1 : size);
+    environment.Start();
     try
     {
         if (teams)
@@ -385,5 +402,6 @@ HVR4_FUZZ_TARGET(participants)
     {
         std::abort(); // the screen reports every refused file itself
     }
+    environment.Finish();
     return 0;
 }

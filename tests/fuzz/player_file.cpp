@@ -15,7 +15,8 @@ using fuzztest::Require;
 
 HVR4_FUZZ_TARGET(player_file)
 {
-    static const fuzzfolder::UserFolder folder;
+    static fuzzfolder::UserFolder folder;
+    folder.Empty();
     if (size == 0 || size > 65536)
         return 0;
     const std::u16string path = fuzzfolder::UserPath(u"Players\\Fuzz.plr");

@@ -35,21 +35,27 @@ namespace
 
 using fuzztest::Bytes;
 
+// The window manager, the program folder and the hill (which no run
+// changes) are kept from input to input; the user folder the exports write
+// into starts each input empty (Start), and the player is each run's own.
 struct ResultSheetsEnvironment
 {
     ResultSheetsEnvironment()
     {
+        hill.Reset(hvr4test::LoadBuiltinHill(hvr4test::kBuiltinHillNames[0], true).release());
+    }
+    void Start()
+    {
+        folder.Empty();
         std::filesystem::create_directories(fuzzfolder::OnDisk(fuzzfolder::UserPath(u"Stats")));
         std::filesystem::create_directories(fuzzfolder::OnDisk(fuzzfolder::UserPath(u"Hill Records")));
-        hill.Reset(hvr4test::LoadBuiltinHill(hvr4test::kBuiltinHillNames[0], true).release());
-        player.SetName(u"Ann");
+        fuzztest::StartInput(*fixture.GetWindowManager());
     }
     guitest::WidgetFixture fixture;
     fuzzfolder::UserFolder folder;
     hvr4test::ProgramFolder program;
     hvr4test::ProgramArchive archive{program};
     CMCountedPtr<CMHill> hill;
-    CMPlayer player;
 };
 
 ResultSheetsEnvironment& GetResultSheetsEnvironment()
@@ -154,6 +160,8 @@ template <typename Entry> void CheckRows(const std::vector<Entry*>& rows, const 
 void PlayRun(Bytes& bytes, bool exportFiles)
 {
     ResultSheetsEnvironment& environment = GetResultSheetsEnvironment();
+    CMPlayer player;
+    player.SetName(u"Ann");
     CMCompetitionSettings settings(false);
     settings.SetQualificationRound((bytes.Next() & 1) != 0);
     settings.SetRoundCount(1 + bytes.Next() % 4);
@@ -175,7 +183,7 @@ void PlayRun(Bytes& bytes, bool exportFiles)
         jumpers.back()->SetName(Name(bytes));
         jumpers.back()->SetNation(nations[bytes.Next() % 5]);
         if ((bytes.Next() & 7) == 0)
-            jumpers.back()->SetPlayer(&environment.player);
+            jumpers.back()->SetPlayer(&player);
         const uint32_t key = bytes.Next();
         run.AddJumper(jumpers.back().get(), key == 255 ? CMCompetitionEntry::kNoRank : key, 0,
                       (bytes.Next() & 3) == 0, i);
@@ -236,9 +244,10 @@ void PlayRun(Bytes& bytes, bool exportFiles)
 
 HVR4_FUZZ_TARGET(result_sheets)
 {
-    GetResultSheetsEnvironment();
+    ResultSheetsEnvironment& environment = GetResultSheetsEnvironment();
     if (size == 0 || size > 4096)
         return 0;
+    environment.Start();
     SetClockSeedSourceForTesting(CMClockSeedReadings{1, 2});
     Bytes bytes(data + 1, size - 1);
     try

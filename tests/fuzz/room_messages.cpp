@@ -28,10 +28,12 @@ constexpr size_t kMostRoomMessages = 256;
 HVR4_FUZZ_TARGET(room_messages)
 {
     roommodelfuzz::Environment& environment = roommodelfuzz::Get();
-    static roommodelfuzz::CheckingView* view = new roommodelfuzz::CheckingView();
-    // A model of its own for each input: nothing it made outlives the input
-    // (libFuzzer looks for leaks in an input that keeps memory).
+    environment.Start();
+    // A model and a view of their own for each input: nothing they made
+    // outlives the input (libFuzzer looks for leaks in an input that keeps
+    // memory), and no input meets what one before it left.
     const bool isTeam = size > 0 && (data[0] & 1);
+    roommodelfuzz::CheckingView view;
     std::unique_ptr<CMOnlineRoomModel> model;
     if (isTeam)
         model = std::make_unique<CMOnlineTeamRoomModel>(environment.texts);
@@ -39,8 +41,8 @@ HVR4_FUZZ_TARGET(room_messages)
         model = std::make_unique<CMOnlineIndividualRoomModel>(environment.texts);
     CMOnlineRoomModel& room = *model;
     environment.ServeHills(room.GetCupBase());
-    room.SetView(view);
-    view->SetModel(&room);
+    room.SetView(&view);
+    view.SetModel(&room);
     const CMOutfit outfit;
     room.Enter(u"Fuzz Cup", isTeam ? roomfuzz::kTeamSnapshot : roomfuzz::kIndividualSnapshot, outfit, u"",
                false, u"Ann", u"NOR", true, nullptr);

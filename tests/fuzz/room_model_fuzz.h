@@ -29,10 +29,14 @@ namespace roommodelfuzz
 class Environment
 {
 public:
-    Environment()
+    Environment() { guitest::LoadEnglishTexts(texts); }
+
+    // Each input starts from an empty user folder: a competition writes its
+    // hill's record file, and reads it when it is there.
+    void Start()
     {
+        folder.Empty();
         std::filesystem::create_directories(fuzzfolder::OnDisk(fuzzfolder::UserPath(u"Hill Records")));
-        guitest::LoadEnglishTexts(texts);
     }
 
     // Loads a hill once; a hill that fails to load fails each time.

@@ -27,13 +27,17 @@
 HVR4_FUZZ_TARGET(room_screens)
 {
     roomfuzz::Environment& environment = roomfuzz::Get();
+    environment.Start();
     CMWindowManager* windowManager = environment.fixture.GetWindowManager();
-    static CMOnlineIndividualRoom* individual = new CMOnlineIndividualRoom(windowManager);
-    static CMOnlineTeamRoom* team = new CMOnlineTeamRoom(windowManager);
     const bool isTeam = size > 0 && (data[0] & 1);
+    CMCountedPtr<CMOnlineIndividualRoom> individual;
+    CMCountedPtr<CMOnlineTeamRoom> team;
+    if (isTeam)
+        team.Reset(new CMOnlineTeamRoom(windowManager));
+    else
+        individual.Reset(new CMOnlineIndividualRoom(windowManager));
     CMOnlineRoomBase& room = isTeam ? static_cast<CMOnlineRoomBase&>(*team) : *individual;
-    room.SetConnection(environment.connection);
-    environment.connection->sent.clear();
+    room.SetConnection(environment.connection.get());
     CMOutfit outfit;
     room.Enter(u"Fuzz Cup", isTeam ? roomfuzz::kTeamSnapshot : roomfuzz::kIndividualSnapshot,
                environment.playerPath, outfit, u"", false, u"Ann", u"NOR", true, nullptr);

@@ -20,11 +20,17 @@
 HVR4_FUZZ_TARGET(room_snapshot)
 {
     roomfuzz::Environment& environment = roomfuzz::Get();
+    environment.Start();
     CMWindowManager* windowManager = environment.fixture.GetWindowManager();
-    static CMOnlineIndividualRoom* individual = new CMOnlineIndividualRoom(windowManager);
-    static CMOnlineTeamRoom* team = new CMOnlineTeamRoom(windowManager);
-    CMOnlineRoomBase& room = size > 0 && (data[0] & 1) ? static_cast<CMOnlineRoomBase&>(*team) : *individual;
-    room.SetConnection(environment.connection);
+    const bool isTeam = size > 0 && (data[0] & 1);
+    CMCountedPtr<CMOnlineIndividualRoom> individual;
+    CMCountedPtr<CMOnlineTeamRoom> team;
+    if (isTeam)
+        team.Reset(new CMOnlineTeamRoom(windowManager));
+    else
+        individual.Reset(new CMOnlineIndividualRoom(windowManager));
+    CMOnlineRoomBase& room = isTeam ? static_cast<CMOnlineRoomBase&>(*team) : *individual;
+    room.SetConnection(environment.connection.get());
     const std::string input(reinterpret_cast<const char*>(data), size);
     CMOutfit outfit;
     bool entered = false;

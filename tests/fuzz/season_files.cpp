@@ -82,7 +82,8 @@ void ReadTeam(const std::u16string& path, bool superTeam)
 
 HVR4_FUZZ_TARGET(season_files)
 {
-    static const fuzzfolder::UserFolder folder;
+    static fuzzfolder::UserFolder folder;
+    folder.Empty();
     if (size == 0 || size > 65536)
         return 0;
     const std::u16string path = fuzzfolder::UserPath(u"Offline Game\\Fuzz.xml");

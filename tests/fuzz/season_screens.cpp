@@ -58,20 +58,39 @@ constexpr const char16_t* kFiles[] = {
 
 using fuzztest::Bytes;
 
+// The window manager, the program folder and the jumper models are kept
+// from input to input; the user folder and the front end with its screens
+// are made anew for each (Start), as an input changes them.
 struct SeasonScreensEnvironment
 {
     SeasonScreensEnvironment()
     {
+        models = RegisterJumperModels(*fixture.GetWindowManager()->GetRenderDevice()->GetModelCache());
+    }
+
+    void Start()
+    {
+        folder.Empty();
         for (const char16_t* folder : fetest::UserFolders())
             std::filesystem::create_directories(fuzzfolder::OnDisk(GetDocumentsPath(folder, false)));
-        models = RegisterJumperModels(*fixture.GetWindowManager()->GetRenderDevice()->GetModelCache());
+        fuzztest::StartInput(*fixture.GetWindowManager());
         CMFrontEndParts parts;
         AddOfflineCupScreens(parts);
+        // No input reaches the ski jumper editor, the dearest screen to make.
+        parts.leftOut.insert(ScreenId::SkiJumperEdit);
         frontEnd.Reset(new CMFrontEnd(fixture.GetWindowManager(), parts));
         fixture.GetRoot()->AddChild(frontEnd.Get());
         frontEnd->Restart();
         frontEnd->SetRuntimeMode(true);
         Pump();
+    }
+
+    void Finish()
+    {
+        frontEnd->CloseMessage();
+        frontEnd->PopAllScreens();
+        frontEnd->RemoveFromParent();
+        frontEnd.Reset();
     }
 
     void Pump(int frames = 2)
@@ -173,13 +192,11 @@ void EditCalendar(SeasonScreensEnvironment& environment, Bytes& bytes)
         case 4:
             SetClockSeedSourceForTesting(CMClockSeedReadings{1300000000u, pick});
             calendar.ShuffleEvents();
-            SetClockSeedSourceForTesting(std::nullopt);
             break;
         case 5:
             calendar.GetFilterBox()->SetText(pick % 2 == 0 ? u"" : pick % 3 == 0 ? u"zz" : u"a", true);
             SetClockSeedSourceForTesting(CMClockSeedReadings{1300000000u, pick});
             calendar.AddRandomHill();
-            SetClockSeedSourceForTesting(std::nullopt);
             break;
         case 6:
             calendar.OnClearClick();
@@ -266,6 +283,7 @@ size_t CountFiles()
 HVR4_FUZZ_TARGET(season_screens)
 {
     SeasonScreensEnvironment& environment = GetSeasonScreensEnvironment();
+    environment.Start();
     static const std::set<std::u16string> kKeys = {u"",       u"-",       u"WC006",  u"WC006X", u"WC006M",
                                                    u"TC006",  u"TC006X",  u"TC006M", u"TC009",  u"TC006B",
                                                    u"TC006BX", u"TC006BM", u"TC009B", u"NOQCOMP"};
@@ -309,5 +327,6 @@ HVR4_FUZZ_TARGET(season_screens)
     Require(CountFiles() == files);
     Bytes bytes(data, size);
     EditCalendar(environment, bytes);
+    environment.Finish();
     return 0;
 }

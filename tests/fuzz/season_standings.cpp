@@ -63,16 +63,13 @@ void ReadHistory(const std::u16string& path, bool individual)
 
 HVR4_FUZZ_TARGET(season_standings)
 {
-    static const fuzzfolder::UserFolder folder;
-    static const bool made = [] {
-        std::filesystem::create_directories(fuzzfolder::OnDisk(fuzzfolder::UserPath(u"Runtime\\Cups")));
-        // A custom cup that a standings file may name.
-        const char cup[] = "<cup version=\"HVR4-1.13.0\"><type value=\"nations\"/></cup>";
-        fuzzfolder::WritePlain(fuzzfolder::UserPath(u"Runtime\\Cups\\Mine.xml"),
-                               reinterpret_cast<const uint8_t*>(cup), sizeof(cup) - 1);
-        return true;
-    }();
-    (void)made;
+    static fuzzfolder::UserFolder folder;
+    folder.Empty();
+    std::filesystem::create_directories(fuzzfolder::OnDisk(fuzzfolder::UserPath(u"Runtime\\Cups")));
+    // A custom cup that a standings file may name.
+    const char cup[] = "<cup version=\"HVR4-1.13.0\"><type value=\"nations\"/></cup>";
+    fuzzfolder::WritePlain(fuzzfolder::UserPath(u"Runtime\\Cups\\Mine.xml"),
+                           reinterpret_cast<const uint8_t*>(cup), sizeof(cup) - 1);
     if (size == 0 || size > 65536)
         return 0;
     const std::u16string path = fuzzfolder::UserPath(u"Runtime\\Fuzz.xml");

@@ -23,6 +23,7 @@
 #include "competition/team_competition.h"
 #include "core/random.h"
 #include "core/text_conversion.h"
+#include "engine/app/clock.h"
 #include "frontend/light_maps.h"
 #include "jumpers/jumper_models.h"
 #include "jumpers/season/team.h"
@@ -64,18 +65,18 @@ float Hostile(TeamSheetsReader& in)
     }
 }
 
+// The window manager (on a clock that stands still: no step waits on
+// time), the models, the light maps and the hill are kept from input to
+// input; each input has a controller of its own.
 struct TeamSheetsEnvironment
 {
     TeamSheetsEnvironment() : folder(), archive(folder)
     {
+        fixture.GetWindowManager()->GetClock()->SetTimeSource([] { return 0u; });
         guitest::LoadEnglishTexts(*fixture.GetWindowManager()->GetLanguageTable());
         models = RegisterJumperModels(*fixture.GetDevice()->GetModelCache());
         lightMaps = std::make_unique<CMLightMaps>(*fixture.GetDevice());
         hill.Reset(hvr4test::LoadBuiltinHill(hvr4test::kBuiltinHillNames[0], false).release());
-        controller = std::make_unique<CMTeamCompetitionController>(fixture.GetWindowManager());
-        controller->SetCpuJumpDelay(0);
-        fixture.GetRoot()->AddChild(controller.get());
-        events.Watch(controller.get(), {CMCompetitionController::kFinishedEvent});
     }
 
     hvr4test::ProgramFolder folder;
@@ -84,8 +85,6 @@ struct TeamSheetsEnvironment
     CMJumperModels models;
     std::unique_ptr<CMLightMaps> lightMaps;
     CMCountedPtr<CMHill> hill;
-    std::unique_ptr<CMTeamCompetitionController> controller;
-    guitest::EventLog events;
 };
 
 TeamSheetsEnvironment* g_teamSheetsEnvironment = nullptr;
@@ -116,7 +115,6 @@ HVR4_FUZZ_INITIALIZE(team_sheets)
 {
     dInitODE2(0);
     dAllocateODEDataForThread(dAllocateMaskAll);
-    SetClockSeedSourceForTesting(CMClockSeedReadings{1300000000u, 5000u});
     g_teamSheetsEnvironment = new TeamSheetsEnvironment();
 }
 
@@ -125,6 +123,7 @@ HVR4_FUZZ_TARGET(team_sheets)
     if (size > 4096)
         return 0;
     TeamSheetsEnvironment& env = *g_teamSheetsEnvironment;
+    fuzztest::StartInput(*env.fixture.GetWindowManager());
     TeamSheetsReader in{data, size};
     const bool superTeam = (in.Byte() & 1) != 0;
     const bool trial = (in.Byte() & 1) != 0;
@@ -155,11 +154,15 @@ HVR4_FUZZ_TARGET(team_sheets)
         run->AddTeam(teams.back().get(), in.Byte(), 0, t);
     }
 
-    CMTeamCompetitionController& controller = *env.controller;
-    env.events.Take();
+    const auto owner = std::make_unique<CMTeamCompetitionController>(env.fixture.GetWindowManager());
+    CMTeamCompetitionController& controller = *owner;
+    controller.SetCpuJumpDelay(0);
+    env.fixture.GetRoot()->AddChild(&controller);
+    guitest::EventLog events;
+    events.Watch(&controller, {CMCompetitionController::kFinishedEvent});
     controller.SetCompetition(run.get());
     const uint32_t members = superTeam ? 2 : 4;
-    for (int click = 0; click < 64 && env.events.ids.empty(); ++click)
+    for (int click = 0; click < 64 && events.ids.empty(); ++click)
     {
         // Entries of the bytes' own for members who jumped in this round.
         const uint32_t round = run->GetRound();
@@ -190,8 +193,9 @@ HVR4_FUZZ_TARGET(team_sheets)
         }
         env.fixture.GetWindowManager()->RunDeferredCalls();
     }
-    Require(env.events.Take() == std::vector<int32_t>{CMCompetitionController::kFinishedEvent});
+    Require(events.Take() == std::vector<int32_t>{CMCompetitionController::kFinishedEvent});
     controller.Close();
     Require(controller.GetChildren().empty());
+    controller.RemoveFromParent();
     return 0;
 }

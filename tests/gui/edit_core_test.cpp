@@ -295,6 +295,122 @@ TEST_F(EditCoreTest, TheKeyTable)
     }
 }
 
+// After every edit the cursor and both selection ends lie within the text,
+// whatever positions the edit found: a collapsed selection left at the end
+// of a text that a held key then empties, a selection over what is cut or
+// set shorter, a selection set past the end.
+TEST_F(EditCoreTest, TheCursorAndTheSelectionStayWithinTheTextAfterEveryEdit)
+{
+    const auto clickAtTheEnd = [&]
+    {
+        fixture.Move(690, 110);
+        fixture.Press(690, 110);
+        fixture.Release(690, 110);
+    };
+    const auto dragOverAll = [&]
+    {
+        fixture.Move(690, 110);
+        fixture.Press(690, 110);
+        fixture.Move(101, 110);
+        fixture.Release(101, 110);
+    };
+    // Positions: the cursor and the selection's start and end.
+    struct Positions
+    {
+        uint32_t cursor, start, end;
+    };
+    const struct
+    {
+        const char* what;
+        Positions from;
+        std::vector<std::function<void()>> steps;
+        const char16_t* expectedText;
+        Positions expected;
+    } cases[] = {
+        {"a held backspace after a click at the end",
+         {0, 0, 0},
+         {clickAtTheEnd, [&] { fixture.Key(0x08, 20, 0); }},
+         u"",
+         {0, 0, 0}},
+        {"a held backspace takes part of it",
+         {0, 0, 0},
+         {clickAtTheEnd, [&] { fixture.Key(0x08, 5, 0); }},
+         u"abcdefg",
+         {7, 7, 7}},
+        {"ctrl-backspace after a click at the end",
+         {0, 0, 0},
+         {[&] { box->SetText(u"one two", false); }, clickAtTheEnd, [&] { fixture.Key(0x08, 2, kCtrl); }},
+         u"",
+         {0, 0, 0}},
+        {"a held delete from the start under an empty selection at the end",
+         {0, 12, 12},
+         {[&] { fixture.Key(0x2E, 20, 0); }},
+         u"",
+         {0, 0, 0}},
+        {"a drag over all, then backspace",
+         {0, 0, 0},
+         {dragOverAll, [&] { fixture.Key(0x08, 3, 0); }},
+         u"",
+         {0, 0, 0}},
+        {"a drag over all, then cut",
+         {0, 0, 0},
+         {dragOverAll, [&] { fixture.Key(0x58, 1, kCtrl); }},
+         u"",
+         {0, 0, 0}},
+        {"a drag over all, then typed over",
+         {0, 0, 0},
+         {dragOverAll, [&] { fixture.Char(u'z', 3); }},
+         u"zzz",
+         {3, 0, 0}},
+        {"a paste over a selection to the end",
+         {4, 4, 12},
+         {[&] { CopyTextToClipboard(fixture.GetWindowManager(), u"XY"); },
+          [&] { fixture.Key(0x56, 1, kCtrl); }},
+         u"abcdXY",
+         {6, 0, 0}},
+        {"a shorter text set under a selection",
+         {12, 3, 12},
+         {[&] { box->SetText(u"ab", false); }},
+         u"ab",
+         {2, 2, 2}},
+        {"a selection set past the end",
+         {12, 0, 0},
+         {[&] { box->SetText(u"abc", false); }, [&] { box->SetSelection(40, 5); }},
+         u"abc",
+         {3, 3, 3}},
+        {"a clear-on-click box clicked while idle with a selection",
+         {12, 2, 12},
+         {[&]
+          {
+              box->SetClearOnClick(true);
+              box->SetKeyboardFocus(false);
+              box->SetSelection(2, 12);
+          },
+          clickAtTheEnd},
+         u"",
+         {0, 0, 0}},
+    };
+    for (const auto& c : cases)
+    {
+        Box(12);
+        Start(u"abcdefghijkl", c.from.cursor, c.from.start, c.from.end);
+        for (size_t step = 0; step < c.steps.size(); ++step)
+        {
+            c.steps[step]();
+            const auto length = static_cast<uint32_t>(box->GetRawText().size());
+            EXPECT_LE(box->GetCursor(), length) << c.what << ", step " << step;
+            EXPECT_LE(box->GetSelectionStart(), length) << c.what << ", step " << step;
+            EXPECT_LE(box->GetSelectionEnd(), length) << c.what << ", step " << step;
+        }
+        EXPECT_EQ(box->GetRawText(), c.expectedText) << c.what;
+        EXPECT_EQ(box->GetCursor(), c.expected.cursor) << c.what;
+        EXPECT_EQ(box->GetSelectionStart(), c.expected.start) << c.what;
+        EXPECT_EQ(box->GetSelectionEnd(), c.expected.end) << c.what;
+        box->SetKeyboardFocus(false);
+        box->RemoveFromParent();
+    }
+}
+
 TEST_F(EditCoreTest, TypedCharactersFollowTheCaseModeAndTheAllowedCharacters)
 {
     Box();

@@ -107,6 +107,24 @@ TEST(Clock, NewSourceGoesOnFromTheCurrentTime)
     EXPECT_EQ(clock.GetTime(), 110u);
 }
 
+TEST(Clock, ARestartedClockStandsAsANewOne)
+{
+    uint32_t raw = 1000;
+    CMClock clock([&raw] { return raw; });
+    raw = 1500;
+    clock.Tick();
+    raw = 1520;
+    clock.Tick();
+    raw = 4000;
+    clock.Restart();
+    EXPECT_EQ(clock.GetTime(), 0u);
+    EXPECT_EQ(clock.GetFrameTime(), 0u);
+    EXPECT_EQ(clock.GetFrameDelta(), 0u);
+    raw = 4016;
+    EXPECT_EQ(clock.Tick(), 16u);
+    EXPECT_EQ(clock.GetFrameTime(), 16u);
+}
+
 TEST(Clock, SystemClockDoesNotRunBackwards)
 {
     CMClock clock;

@@ -941,6 +941,8 @@ TEST_F(OnlineRoomTest, MessageTable)
         {"ME\nBob\nwaves", u"Bob waves"},
         {"KICK\nBob\nCid\n3\n7", u"Bob votes to kick Cid out (3/7 votes, 4 needed)."},
         {"KICK\n%2\nCid\n3\n4", u"%2 votes to kick Cid out (3/4 votes, 3 needed)."},
+        // The votes cast show as the number they are, as the others do.
+        {"UNKICK\nBob\nCid\n002\n7", u"Bob takes back the vote against Cid (2/7 votes, 4 needed)."},
         {"KICKED OUT\nCid", u"Cid was kicked out."},
         {"SYSTEM MESSAGE\nhi", u"*** hi ***"},
         {"UNKNOWN\nx", nullptr},
@@ -1225,6 +1227,14 @@ TEST_F(OnlineRoomTest, RoomMessagesHaveOneFormForEveryNumberAndNameWhatIsWrong)
         {"START CUP\n5000\n1\n999\nfalse\n40\nL\n1\n2",
          "Room message START CUP with an impossible hill index: \"999\"."},
         {"KICK\nBob\nCid\n3\n-7", "Room message KICK with an impossible count of votes: \"-7\"."},
+        // The votes cast are a number too: text that would draw as a count
+        // ("1" and a right-to-left override) is no count.
+        {"KICK\nBob\nCid\n1\xE2\x80\xAE/5 sdrawkcab\n5",
+         "Room message KICK with an impossible count of votes: \"1\xE2\x80\xAE/5 sdrawkcab\"."},
+        {"UNKICK\nBob\nCid\n1\xE2\x80\xAE/5 sdrawkcab\n5",
+         "Room message UNKICK with an impossible count of votes: \"1\xE2\x80\xAE/5 sdrawkcab\"."},
+        {"KICK\nBob\nCid\n1001\n7", "Room message KICK with an impossible count of votes: \"1001\"."},
+        {"UNKICK\nBob\nCid\n+3\n7", "Room message UNKICK with an impossible count of votes: \"+3\"."},
         {"RESET HILL RECORDS\n-1\n2", "Room message RESET HILL RECORDS with an impossible record periods: \"-1\"."},
         {"DOWNLOAD REPLAY\n1.0\n1", "Room message DOWNLOAD REPLAY with an impossible competition number: \"1.0\"."},
     };
@@ -1248,7 +1258,8 @@ TEST_F(OnlineRoomTest, RoomMessagesHaveOneFormForEveryNumberAndNameWhatIsWrong)
     // The same numbers in their one form are taken.
     Enter(*m_room, snapshot.Text());
     for (const char* message : {"PL RESULT\nBob\n95\n230\nfalse", "UPDATE ELO\n1\nBob\n010", "WAIT PLAYERS\n604800000",
-                                "KICK\nBob\nCid\n3\n7", "RESET HILL RECORDS\n31\n2"})
+                                "KICK\nBob\nCid\n3\n7", "UNKICK\nBob\nCid\n1000\n1000",
+                                "RESET HILL RECORDS\n31\n2"})
         EXPECT_NO_THROW(Message(message)) << message;
     // A rating shows as the number it is, as every other column shows one.
     EXPECT_EQ(m_room->FindOnlinePlayer(u"Bob")->GetRatingText(), u"10");
