@@ -63,3 +63,11 @@ CMUnreadFile KeepUnreadFile(const CMLanguageTable& texts, const std::u16string& 
         return CMUnreadFile{false, ReplaceAll(texts.GetText(u"RDNOKEEP"), u"%1", shown)};
     }
 }
+
+std::u16string DescribeLeftFile(const CMLanguageTable& texts, const std::u16string& shown, const std::u16string& path)
+{
+    const UnreadFault fault = FindUnreadFault(path);
+    if (fault == UnreadFault::kFolder || fault == UnreadFault::kNotAFile)
+        return DescribeUnwrittenFile(texts, shown, path);
+    return ReplaceAll(texts.GetText(u"EDUNREAD"), u"%1", shown);
+}

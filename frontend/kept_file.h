@@ -47,3 +47,10 @@ struct CMUnreadFile
 // not read, and a damaged file that could not be moved are no files to move
 // aside: they are left where they are and told as what they are.
 CMUnreadFile KeepUnreadFile(const CMLanguageTable& texts, const std::u16string& shown, const std::u16string& path);
+
+// What the player reads when his change to the file at `path`, `shown` as he
+// knows it, is not written because what stands there could not be read and
+// is left there (KeepUnreadFile): something that is no file as the write in
+// its place would be told (DescribeUnwrittenFile), a file as one the game
+// leaves as it is.
+std::u16string DescribeLeftFile(const CMLanguageTable& texts, const std::u16string& shown, const std::u16string& path);

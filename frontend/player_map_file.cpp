@@ -64,6 +64,10 @@ WriteStart LoadForWriting(CMFrontEnd& frontEnd, CMPlayerMap& map, const std::u16
     catch (const CMException&)
     {
         map.Clear();
+        // The running season's map is never moved aside: the season goes on
+        // with it once it is mended, and a new one would lose its players.
+        if (frontEnd.IsRuntimeMode() && path == GetPath(true))
+            return WriteStart::kLeft;
         // Kept before the new map takes its path.
         const CMUnreadFile unread = KeepUnreadFile(*frontEnd.GetWindowManager()->GetLanguageTable(), shown, path);
         if (!unread.kept)

@@ -43,10 +43,11 @@ enum class WriteStart
 };
 
 // Loads the map before it is written again. A missing file is an empty map;
-// a damaged one is an empty map too, and the file is first kept under the
-// first free "Player Map-n.xml" and the player told through the front end,
-// the file named as `shown`. Anything else that cannot be read is left as it
-// is, and told by the write that does not happen.
+// a damaged one of the set-up is an empty map too, and the file is first
+// kept under the first free "Player Map-n.xml" and the player told through
+// the front end, the file named as `shown`. Anything else that cannot be
+// read, and the running season's map, are left as they are: the caller
+// tells the write that does not happen (DescribeLeftFile).
 WriteStart LoadForWriting(CMFrontEnd& frontEnd, CMPlayerMap& map, const std::u16string& path,
                           const std::u16string& shown);
 

@@ -8,6 +8,7 @@
 #include "core/text_conversion.h"
 #include "engine/app/window_manager.h"
 #include "frontend/front_end.h"
+#include "frontend/kept_file.h"
 #include "frontend/player_columns.h"
 #include "frontend/player_map_file.h"
 #include "frontend/screen_controls.h"
@@ -249,7 +250,7 @@ void CMPlayerEditScreen::Save()
             player_map_file::WriteStart::kLeft)
         {
             m_owner->QueueMessage(
-                DescribeUnwrittenFile(*GetWindowManager()->GetLanguageTable(), ShownUserFile(mapPath), mapPath));
+                DescribeLeftFile(*GetWindowManager()->GetLanguageTable(), ShownUserFile(mapPath), mapPath));
             return;
         }
         // The list still holds the old key, so its entries survive this.
@@ -289,8 +290,8 @@ void CMPlayerEditScreen::OnDeleteAnswered(int32_t answer)
                 if (player_map_file::LoadForWriting(*m_owner, map, mapPath, ShownUserFile(mapPath)) ==
                     player_map_file::WriteStart::kLeft)
                 {
-                    m_owner->QueueMessage(DescribeUnwrittenFile(*GetWindowManager()->GetLanguageTable(),
-                                                                ShownUserFile(mapPath), mapPath));
+                    m_owner->QueueMessage(DescribeLeftFile(*GetWindowManager()->GetLanguageTable(),
+                                                           ShownUserFile(mapPath), mapPath));
                     return;
                 }
                 map.RemoveMissingPlayers(players);

@@ -7,6 +7,7 @@
 #include "core/user_folders.h"
 #include "engine/app/window_manager.h"
 #include "frontend/front_end.h"
+#include "frontend/kept_file.h"
 #include "frontend/nation_codes.h"
 #include "frontend/player_map_file.h"
 #include "frontend/screen_controls.h"
@@ -334,7 +335,7 @@ void CMSkiJumperEditScreen::Save()
             break;
         case player_map_file::WriteStart::kLeft:
             // Not written over: told as the write that could not be made.
-            m_owner->QueueMessage(DescribeUnwrittenFile(*GetWindowManager()->GetLanguageTable(), shownMap, mapPath));
+            m_owner->QueueMessage(DescribeLeftFile(*GetWindowManager()->GetLanguageTable(), shownMap, mapPath));
             return;
         }
         map.Set(m_key, std::u16string());
@@ -346,7 +347,7 @@ void CMSkiJumperEditScreen::Save()
     if (!m_key.empty())
         m_owner->NotifySkiJumperKeyChanged(m_key, newKey);
     if (!m_key.empty() && newPath != oldPath)
-        FileDelete(oldPath);
+        DeleteTellingTheFile(*m_owner, ShownJumper(m_key, oldPath), oldPath);
 }
 
 void CMSkiJumperEditScreen::OnListChanged(CMFileList& list)

@@ -624,6 +624,39 @@ TEST_F(SkiJumperScreensTest, InARunningSeasonAFailedSaveIsToldByWhatTheFileIs)
     m_frontEnd->SetRuntimeMode(false);
 }
 
+// The running season's player map that cannot be read is never moved aside
+// nor written over from the editor: the jumper's player shows as not known,
+// and a new key, which would move the jumper's entry, is told as a change of
+// the map that is not kept; the jumper keeps both its files then, as after
+// any failed map.
+TEST_F(SkiJumperScreensTest, InARunningSeasonAMapThatCannotBeReadIsLeftAsItIs)
+{
+    m_frontEnd->SetRuntimeMode(true);
+    CMSkiJumper jumper;
+    jumper.SetName(u"Anna");
+    jumper.SetNation(u"FIN");
+    jumper.Save(fetest::UserData::User(u"Hovarin\\Runtime\\Ski Jumpers\\") + u"Anna-FIN.xml");
+    const std::filesystem::path mapFile = fetest::UserData::Native(u"Hovarin\\Runtime\\Player Map.xml");
+    fetest::WriteBytes(mapFile, "<playermap");
+    Rescan();
+    const std::u16string shown = u"the player map of the running season";
+    OpenEditor(u"Anna-FIN");
+    EXPECT_EQ(WideToUtf8(MessageText()),
+              WideToUtf8(ReplaceAll(T(u"RDBAD"), u"%1", shown) + u"\n\n" + T(u"WCJMAPX")));
+    m_frontEnd->CloseMessage();
+    EXPECT_EQ(Editor().GetPlayerList()->GetSelectedIndex(), -1);
+    ChooseNation(u"Norway");
+    LeaveEditor();
+    EXPECT_EQ(WideToUtf8(MessageText()), WideToUtf8(ReplaceAll(T(u"EDUNREAD"), u"%1", shown)));
+    m_frontEnd->CloseMessage();
+    EXPECT_EQ(fetest::ReadBytes(mapFile), "<playermap");
+    for (const std::string& name : fetest::FilesIn(u"Hovarin\\Runtime"))
+        EXPECT_EQ(name.rfind("Player Map-", 0), std::string::npos) << name;
+    EXPECT_EQ(fetest::FilesIn(u"Hovarin\\Runtime\\Ski Jumpers"),
+              (std::vector<std::string>{"Anna-FIN.xml", "Anna-NOR.xml"}));
+    m_frontEnd->SetRuntimeMode(false);
+}
+
 TEST_F(SkiJumperScreensTest, DeletingAStoredJumperRemovesItsFileAndANewOneOnlyLeaves)
 {
     MakeJumper(u"Anna-FIN");
