@@ -685,19 +685,30 @@ TEST_F(SetUpFileScreensTest, AFolderOrAPipeInASetUpFilesPlaceIsLeftThereAndToldA
             EXPECT_TRUE(unread());
             m_frontEnd->CloseMessage();
             nothingToChange();
-            m_frontEnd->PopScreen(kPopDone);
-            Pump();
-            EXPECT_EQ(MessageText(), u"");
-            leftThere(thing.folder);
-            // Gone: a missing file, the screen as usual.
+            if (!screen.follows)
+            {
+                m_frontEnd->PopScreen(kPopDone);
+                Pump();
+                EXPECT_EQ(MessageText(), u"");
+                leftThere(thing.folder);
+            }
+            // Gone: a missing file, the screen as usual (followed at once
+            // where the screen follows its file); a start list or calendar
+            // left as it shows is not written (the set-up's settings take
+            // the defaults shown).
             std::filesystem::remove_all(file);
             SettleWatchers();
-            m_frontEnd->PushScreen(screen.id);
             Pump();
+            if (!screen.follows)
+            {
+                m_frontEnd->PushScreen(screen.id);
+                Pump();
+            }
             EXPECT_FALSE(unread());
-            m_frontEnd->CloseMessage();
+            EXPECT_EQ(MessageText(), u"");
             m_frontEnd->PopScreen(kPopDone);
             Pump();
+            EXPECT_EQ(std::filesystem::exists(file), !screen.follows);
         }
         fetest::WriteBytes(file, original);
     }
