@@ -60,12 +60,14 @@ bool Counts(platform::FolderEventKind kind)
     return false;
 }
 
-// A watcher of the folder's file names and writes, or null when the folder
-// cannot be watched.
-std::unique_ptr<platform::FolderWatcher> WatchFolder(const std::u16string& folder)
+// A watcher of the folder's file names and writes (and, with `folders`, its
+// sub-folders' names), or null when the folder cannot be watched.
+std::unique_ptr<platform::FolderWatcher> WatchFolder(const std::u16string& folder, bool folders)
 {
     auto watcher = std::make_unique<platform::FolderWatcher>();
-    if (!watcher->IsValid() || watcher->AddFolder(folder, platform::kWatchFileNames | platform::kWatchWrites) < 0)
+    const uint32_t what =
+        platform::kWatchFileNames | platform::kWatchWrites | (folders ? platform::kWatchFolderNames : 0u);
+    if (!watcher->IsValid() || watcher->AddFolder(folder, what) < 0)
         return nullptr;
     return watcher;
 }
@@ -82,18 +84,18 @@ void SetFilesMonitorSettleForTesting(void (*settle)())
     gSettle = settle ? settle : SleepForSettle;
 }
 
-CMFilesMonitor::CMFilesMonitor(const std::u16string& folder, const std::u16string& extension)
+CMFilesMonitor::CMFilesMonitor(const std::u16string& folder, const std::u16string& extension, bool folders)
     : m_folder(folder), m_fileList(new CMFileList(folder, extension, true, false)), m_lastRetry(Now()),
-      m_suffix(u"." + extension)
+      m_suffix(u"." + extension), m_folders(folders)
 {
-    m_watcher = WatchFolder(m_folder);
+    m_watcher = WatchFolder(m_folder, m_folders);
     if (!m_worker.IsValid() || !m_watcher)
         throw CMExceptionFilesMonitor();
 }
 
 bool CMFilesMonitor::Rewatch()
 {
-    std::unique_ptr<platform::FolderWatcher> watcher = WatchFolder(m_folder);
+    std::unique_ptr<platform::FolderWatcher> watcher = WatchFolder(m_folder, m_folders);
     if (!watcher)
         return false;
     const bool running = m_worker.IsRunning();
@@ -166,7 +168,7 @@ void CMFilesMonitor::QueueEvents(const std::vector<platform::FolderEvent>& event
             break;
         }
         const std::u16string& name = event.name;
-        if (!Counts(event.kind) || event.isFolder || name.size() <= m_suffix.size() ||
+        if (!Counts(event.kind) || (event.isFolder && !m_folders) || name.size() <= m_suffix.size() ||
             name.compare(name.size() - m_suffix.size(), m_suffix.size(), m_suffix) != 0)
             continue;
         const size_t length = name.size() - m_suffix.size();

@@ -23,9 +23,11 @@ class CMFilesMonitor
 public:
     // `folder` ends with "\"; `extension` comes without its dot. Makes the
     // file list (reading the folder) and starts watching the folder; the
-    // first ProcessChanges reads the whole folder. A folder that cannot be
-    // watched: CMExceptionFilesMonitor.
-    CMFilesMonitor(const std::u16string& folder, const std::u16string& extension);
+    // first ProcessChanges reads the whole folder. With `folders`, a folder
+    // of such a name that comes or goes is queued as a file is (for a
+    // watcher that tells a name whatever stands there). A folder that cannot
+    // be watched: CMExceptionFilesMonitor.
+    CMFilesMonitor(const std::u16string& folder, const std::u16string& extension, bool folders = false);
     // Stops the worker (StopThread).
     virtual ~CMFilesMonitor();
     CMFilesMonitor(const CMFilesMonitor&) = delete;
@@ -103,6 +105,7 @@ private:
     CMCountedPtr<CMFileList> m_fileList;
     uint32_t m_lastRetry;
     std::u16string m_suffix; // "." + extension, matched exactly
+    bool m_folders;
     CMWorkerThread m_worker;
 };
 

@@ -6,7 +6,7 @@
 
 CMFileWatcher::CMFileWatcher(const std::u16string& folder, const std::u16string& extension,
                              uint32_t settleMilliseconds)
-    : CMFilesMonitor(folder, extension), m_extension(extension), m_settle(settleMilliseconds)
+    : CMFilesMonitor(folder, extension, true), m_extension(extension), m_settle(settleMilliseconds)
 {
 }
 

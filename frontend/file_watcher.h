@@ -9,7 +9,8 @@
 
 // Tells listeners when a file of one folder changed, once the file has been
 // left alone for a settle time, so that a file written in several steps is
-// read once. Listeners register for a file name with its extension
+// read once. A folder that comes or goes under a file's name is told as a
+// change of the file: the screens that read it tell what stands there. Listeners register for a file name with its extension
 // ("Calendar.xml"); the callback gets the time (PreciseTime) at which the
 // last change was taken in.
 class CMFileWatcher : public CMFilesMonitor

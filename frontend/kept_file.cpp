@@ -3,7 +3,42 @@
 #include "core/exception.h"
 #include "core/file_system.h"
 #include "core/language_table.h"
-#include "core/shown_path.h"
+#include "core/text_conversion.h"
+#include "frontend/unwritten_file.h"
+#include "platform/file_system.h"
+
+UnreadFault FindUnreadFault(const std::u16string& path)
+{
+    // Looked at right after the failure: what stands there tells why.
+    if (IsDirectory(path))
+        return UnreadFault::kFolder;
+    if (FileExists(path) && !IsFile(path))
+        return UnreadFault::kNotAFile;
+    // Behind a folder that does not open, the file seems away.
+    if (!FileExists(path))
+        return UnreadFault::kNoAccess;
+    platform::File file;
+    return file.OpenForReading(path) == platform::FileStatus::AccessDenied ? UnreadFault::kNoAccess
+                                                                           : UnreadFault::kDamaged;
+}
+
+namespace
+{
+
+std::u16string Describe(const CMLanguageTable& texts, UnreadFault fault, const std::u16string& shown)
+{
+    static const char16_t* const kKeys[] = {LanguageKey(u"RDBAD"), LanguageKey(u"RDDIR"), LanguageKey(u"RDNOFILE"),
+                                            LanguageKey(u"RDNOACCESS")};
+    return ReplaceAll(texts.GetText(kKeys[static_cast<size_t>(fault)]), u"%1", shown);
+}
+
+} // namespace
+
+std::u16string DescribeUnreadFile(const CMLanguageTable& texts, const std::u16string& shown,
+                                  const std::u16string& path)
+{
+    return Describe(texts, FindUnreadFault(path), shown);
+}
 
 std::u16string KeepDamagedFile(const std::u16string& path)
 {
@@ -12,21 +47,27 @@ std::u16string KeepDamagedFile(const std::u16string& path)
     return kept;
 }
 
-std::u16string DescribeKeptFile(const CMLanguageTable& texts, const std::u16string& error,
-                                const std::u16string& keptPath)
+CMUnreadFile KeepUnreadFile(const CMLanguageTable& texts, const std::u16string& shown, const std::u16string& path)
 {
-    return error + u"\n\n" + texts.GetText(u"KEPTFILE") + u"\n" + PathForMessage(keptPath);
-}
-
-std::u16string KeepAndDescribeDamagedFile(const CMLanguageTable& texts, const std::u16string& error,
-                                          const std::u16string& path)
-{
+    const UnreadFault fault = FindUnreadFault(path);
+    if (fault != UnreadFault::kDamaged)
+        return CMUnreadFile{false, Describe(texts, fault, shown)};
     try
     {
-        return DescribeKeptFile(texts, error, KeepDamagedFile(path));
+        const std::u16string kept = KeepDamagedFile(path);
+        return CMUnreadFile{true, Describe(texts, fault, shown) + u"\n\n" + texts.GetText(u"KEPTFILE") + u"\n" +
+                                      ShownUserFile(kept)};
     }
-    catch (const CMException& keepError)
+    catch (const CMException&)
     {
-        return error + u"\n\n" + keepError.GetMessage();
+        return CMUnreadFile{false, ReplaceAll(texts.GetText(u"RDNOKEEP"), u"%1", shown)};
     }
+}
+
+std::u16string DescribeLeftFile(const CMLanguageTable& texts, const std::u16string& shown, const std::u16string& path)
+{
+    const UnreadFault fault = FindUnreadFault(path);
+    if (fault == UnreadFault::kFolder || fault == UnreadFault::kNotAFile)
+        return DescribeUnwrittenFile(texts, shown, path);
+    return ReplaceAll(texts.GetText(u"EDUNREAD"), u"%1", shown);
 }

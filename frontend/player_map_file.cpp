@@ -2,10 +2,12 @@
 
 #include "core/exception.h"
 #include "core/file_system.h"
+#include "core/language_table.h"
 #include "core/user_folders.h"
 #include "engine/app/window_manager.h"
 #include "frontend/front_end.h"
 #include "frontend/kept_file.h"
+#include "frontend/unwritten_file.h"
 #include "jumpers/player_map.h"
 
 namespace player_map_file
@@ -16,8 +18,16 @@ std::u16string GetPath(bool runtime)
     return GetUserFilePath(GetSeasonUserFolder(runtime), u"Player Map.xml");
 }
 
-Outcome Load(CMPlayerMap& map, const std::u16string& path, std::u16string* error)
+std::u16string GetShownName(CMFrontEnd& frontEnd)
 {
+    const CMLanguageTable& texts = *frontEnd.GetWindowManager()->GetLanguageTable();
+    return frontEnd.IsRuntimeMode() ? ShownSeasonFile(texts, texts.GetText(u"SFMAP"))
+                                    : ShownUserFile(GetPath(false));
+}
+
+Outcome Load(CMFrontEnd& frontEnd, CMPlayerMap& map, std::u16string* problem)
+{
+    const std::u16string path = GetPath(frontEnd.IsRuntimeMode());
     try
     {
         map.Load(path);
@@ -28,25 +38,43 @@ Outcome Load(CMPlayerMap& map, const std::u16string& path, std::u16string* error
         map.Clear();
         return Outcome::kMissing;
     }
-    catch (const CMException& failure)
+    catch (const CMException&)
     {
         map.Clear();
-        if (error != nullptr)
-            *error = failure.GetMessage();
-        return Outcome::kDamaged;
+        if (problem != nullptr)
+            *problem =
+                DescribeUnreadFile(*frontEnd.GetWindowManager()->GetLanguageTable(), GetShownName(frontEnd), path);
+        return Outcome::kUnread;
     }
 }
 
-bool LoadForWriting(CMFrontEnd& frontEnd, CMPlayerMap& map, const std::u16string& path)
+WriteStart LoadForWriting(CMFrontEnd& frontEnd, CMPlayerMap& map, const std::u16string& path,
+                          const std::u16string& shown)
 {
-    std::u16string error;
-    const Outcome outcome = Load(map, path, &error);
-    if (outcome != Outcome::kDamaged)
-        return outcome == Outcome::kRead;
-    // Kept before the new map takes its path; a failed rename stops the save.
-    const std::u16string kept = KeepDamagedFile(path);
-    frontEnd.QueueMessage(DescribeKeptFile(*frontEnd.GetWindowManager()->GetLanguageTable(), error, kept));
-    return false;
+    try
+    {
+        map.Load(path);
+        return WriteStart::kRead;
+    }
+    catch (const CMExceptionFileNotFound&)
+    {
+        map.Clear();
+        return WriteStart::kEmpty;
+    }
+    catch (const CMException&)
+    {
+        map.Clear();
+        // The running season's map is never moved aside: the season goes on
+        // with it once it is mended, and a new one would lose its players.
+        if (frontEnd.IsRuntimeMode() && path == GetPath(true))
+            return WriteStart::kLeft;
+        // Kept before the new map takes its path.
+        const CMUnreadFile unread = KeepUnreadFile(*frontEnd.GetWindowManager()->GetLanguageTable(), shown, path);
+        if (!unread.kept)
+            return WriteStart::kLeft;
+        frontEnd.QueueMessage(unread.message);
+        return WriteStart::kEmpty;
+    }
 }
 
 } // namespace player_map_file

@@ -8,9 +8,11 @@
 #include "core/text_conversion.h"
 #include "engine/app/window_manager.h"
 #include "frontend/front_end.h"
+#include "frontend/kept_file.h"
 #include "frontend/player_columns.h"
 #include "frontend/player_map_file.h"
 #include "frontend/screen_controls.h"
+#include "frontend/unwritten_file.h"
 #include "gui/buttons.h"
 #include "gui/drop_down_list.h"
 #include "gui/edit_box.h"
@@ -242,7 +244,15 @@ void CMPlayerEditScreen::Save()
     {
         CMPlayerMap map;
         const std::u16string mapPath = player_map_file::GetPath(false);
-        player_map_file::LoadForWriting(*m_owner, map, mapPath);
+        // A map left where it is (no file, or not readable) is not written
+        // over: both player files stay, as after a failed write.
+        if (player_map_file::LoadForWriting(*m_owner, map, mapPath, ShownUserFile(mapPath)) ==
+            player_map_file::WriteStart::kLeft)
+        {
+            m_owner->QueueMessage(
+                DescribeLeftFile(*GetWindowManager()->GetLanguageTable(), ShownUserFile(mapPath), mapPath));
+            return;
+        }
         // The list still holds the old key, so its entries survive this.
         map.RemoveMissingPlayers(players);
         map.RemoveMissingSkiJumpers(*m_owner->GetSkiJumperFiles());
@@ -277,7 +287,13 @@ void CMPlayerEditScreen::OnDeleteAnswered(int32_t answer)
             {
                 CMPlayerMap map;
                 const std::u16string mapPath = player_map_file::GetPath(false);
-                player_map_file::LoadForWriting(*m_owner, map, mapPath);
+                if (player_map_file::LoadForWriting(*m_owner, map, mapPath, ShownUserFile(mapPath)) ==
+                    player_map_file::WriteStart::kLeft)
+                {
+                    m_owner->QueueMessage(DescribeLeftFile(*GetWindowManager()->GetLanguageTable(),
+                                                           ShownUserFile(mapPath), mapPath));
+                    return;
+                }
                 map.RemoveMissingPlayers(players);
                 map.RemoveMissingSkiJumpers(*m_owner->GetSkiJumperFiles());
                 map.RemovePlayer(m_key);

@@ -10,6 +10,7 @@
 #include "core/text_conversion.h"
 #include "core/user_file_codec.h"
 #include "core/user_folders.h"
+#include "core/xml_element.h"
 #include "core/xml_file.h"
 #include "engine/app/window_manager.h"
 #include "engine/graphics/render_device.h"
@@ -17,6 +18,7 @@
 #include "frontend/front_end.h"
 #include "frontend/kept_file.h"
 #include "frontend/screen_controls.h"
+#include "frontend/unwritten_file.h"
 #include "gui/buttons.h"
 #include "gui/check_box.h"
 #include "gui/edit_box.h"
@@ -221,8 +223,15 @@ std::u16string CMSettingsScreen::ReadSettingsKeepingDamaged(const std::u16string
     {
         // Values read before the fault must not stay half applied.
         SetDefaults();
-        return KeepAndDescribeDamagedFile(*GetWindowManager()->GetLanguageTable(), error.GetMessage(), path);
+        return KeepUnreadFile(*GetWindowManager()->GetLanguageTable(), ShownUserFile(path), path).message;
     }
+}
+
+std::u16string CMSettingsScreen::DescribeShown() const
+{
+    std::u16string state;
+    settings_file::Write(GetValues())->Write(state, 0);
+    return state;
 }
 
 void CMSettingsScreen::OnPushed()
@@ -230,13 +239,18 @@ void CMSettingsScreen::OnPushed()
     const std::u16string problem = ReadSettingsKeepingDamaged(GetSettingsPath());
     if (!problem.empty())
         m_owner->QueueMessage(problem);
+    m_pushedState = DescribeShown();
 }
 
 void CMSettingsScreen::OnPopped(PopArgument)
 {
-    // The writer replaces the file only once the new one is whole, so after
-    // an error the old settings are still there.
-    m_owner->RunTellingErrors([this] { WriteSettingsFile(GetSettingsPath()); });
+    // Only a change is written: the file stays as it is (or away) otherwise,
+    // whatever form it had. The writer replaces the file only once the new
+    // one is whole, so after an error the old settings are still there.
+    if (DescribeShown() == m_pushedState)
+        return;
+    const std::u16string path = GetSettingsPath();
+    WriteTellingTheFile(*m_owner, ShownUserFile(path), path, [this, &path] { WriteSettingsFile(path); });
 }
 
 void CMSettingsScreen::OnBack(int32_t)

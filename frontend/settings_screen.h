@@ -18,7 +18,7 @@ class CMTextButton;
 // The settings: picture, scenery amounts, distance lines, volume and HTTP proxy.
 // Every change takes effect at once through the handlers; the values live in
 // the controls only. The file "Settings.cfg" is read when the screen is
-// pushed (and once at start-up) and written when it is popped.
+// pushed (and once at start-up) and written when it is popped with a change.
 class CMSettingsScreen : public CMMenuScreen, private settings_file::CMTarget
 {
 public:
@@ -32,16 +32,17 @@ public:
     // a missing file throws CMExceptionFileNotFound).
     void ReadSettingsFile(const std::u16string& path);
     void WriteSettingsFile(const std::u16string& path);
-    // Reads the file and takes care of a damaged one: the defaults stay, the
-    // file is kept under the first free "Settings-n.cfg" and the returned
-    // text tells the player (empty when all went well or the file is
-    // missing).
+    // Reads the file and takes care of one that cannot be read: the defaults
+    // stay, a damaged file is kept under the first free "Settings-n.cfg"
+    // (anything else is left where it is), and the returned text tells the
+    // player (empty when all went well or the file is missing).
     std::u16string ReadSettingsKeepingDamaged(const std::u16string& path);
 
     void SetDefaults(int32_t unused = 0);
-    // Pushed: reads the file; a damaged one is kept and the player told.
+    // Pushed: reads the file; one that cannot be read is told.
     void OnPushed() override;
-    // Popped: writes the file; a failure is shown, the old file stays.
+    // Popped: writes the file when the player changed a value; a failure is
+    // told by the file as he knows it, and the old file stays.
     void OnPopped(PopArgument argument) override;
 
     void OnBrightnessChanged(int32_t unused);
@@ -91,6 +92,8 @@ private:
                    uint32_t positions, void (CMSettingsScreen::*handler)(int32_t));
     void AddBox(settings_file::Box box, float x, float y, const char16_t* key,
                 void (CMSettingsScreen::*handler)(int32_t));
+    // The values as the file would hold them, to tell a change.
+    std::u16string DescribeShown() const;
     float Value(settings_file::Slider slider) const;
     bool Ticked(settings_file::Box box) const;
     // "(" + the value x scale with no decimals + suffix.
@@ -111,4 +114,6 @@ private:
     CMCountedPtr<CMTextButton> m_back;
     CMCountedPtr<CMTextButton> m_defaults;
     uint32_t m_headingCount = 0;
+    // The values when the screen was pushed (DescribeShown).
+    std::u16string m_pushedState;
 };

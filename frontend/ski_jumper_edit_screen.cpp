@@ -7,6 +7,7 @@
 #include "core/user_folders.h"
 #include "engine/app/window_manager.h"
 #include "frontend/front_end.h"
+#include "frontend/kept_file.h"
 #include "frontend/nation_codes.h"
 #include "frontend/player_map_file.h"
 #include "frontend/screen_controls.h"
@@ -30,6 +31,7 @@ namespace
 
 const char16_t* const kSkillKeys[] = {LanguageKey(u"HIC2"), LanguageKey(u"HIC3"), LanguageKey(u"HIC4")};
 const char16_t* const kNameMissing = LanguageKey(u"WCJ008");
+const char16_t* const kMapUnread = LanguageKey(u"WCJMAPX");
 
 } // namespace
 
@@ -109,18 +111,31 @@ void CMSkiJumperEditScreen::Edit(const std::u16string& key)
         const uint32_t year = jumper.GetYearOfBirth();
         m_yearBox->SetText(year != 0 ? UnsignedToText(year) : std::u16string(), true);
         m_outfitEditor->GetOutfit().CopyFrom(jumper.GetOutfit());
-        // A damaged map reads as empty here: the list has said so, and the
-        // save keeps the file before it writes a new one.
+        // A map that cannot be read shows no player rather than the
+        // computer, which it may not say: the player is told, and the
+        // jumper's player stays as the file has it.
         CMPlayerMap map;
-        player_map_file::Load(map, player_map_file::GetPath(m_owner->IsRuntimeMode()), nullptr);
-        const std::u16string player = map.GetPlayer(key);
-        if (player.empty() || !m_playerList->SelectByKey(player))
-            m_playerList->Select(0);
+        std::u16string problem;
+        m_mapUnread = player_map_file::Load(*m_owner, map, &problem) == player_map_file::Outcome::kUnread;
+        m_playerList->SetEnabled(!m_mapUnread);
+        if (m_mapUnread)
+        {
+            ShowPlayerUnread();
+            m_owner->QueueMessage(problem + u"\n\n" + GetWindowManager()->GetLanguageTable()->GetText(kMapUnread));
+        }
+        else
+        {
+            const std::u16string player = map.GetPlayer(key);
+            if (player.empty() || !m_playerList->SelectByKey(player))
+                m_playerList->Select(0);
+        }
         for (uint32_t k = 0; k < 3; ++k)
             m_skillSliders[k]->SetValue(jumper.GetSkill(k));
     }
     else
     {
+        m_mapUnread = false;
+        m_playerList->SetEnabled(true);
         FillPlayerList();
         m_key.clear();
         m_nameBox->SetText(std::u16string(), true);
@@ -160,7 +175,8 @@ void CMSkiJumperEditScreen::OnPushed()
         m_owner->QueueMessage(problem);
     m_outfitEditor->Refresh();
     m_preview->ResetView();
-    m_pushedState = DescribeState();
+    m_pushedJumper = DescribeJumper();
+    m_pushedPlayer = SelectedPlayer();
     m_pushedName = m_nameBox->GetText();
     m_pushedNation = m_nationCode;
 }
@@ -187,19 +203,41 @@ void CMSkiJumperEditScreen::FillJumper(CMSkiJumper& jumper) const
         jumper.SetSkill(k, m_skillSliders[k]->GetValue());
 }
 
-std::u16string CMSkiJumperEditScreen::DescribeState() const
+std::u16string CMSkiJumperEditScreen::DescribeJumper() const
 {
     CMSkiJumper jumper;
     FillJumper(jumper);
     std::u16string state;
     jumper.Write()->Write(state, 0);
     const std::u16string name = m_nameBox->GetText();
-    const std::u16string player =
-        m_playerList->GetSelectedIndex() > 0 ? m_playerList->GetSelectedKey() : std::u16string();
     // Lengths first: no text can pass for another's end.
-    for (const std::u16string* text : {&name, &m_nationCode, &player})
+    for (const std::u16string* text : {&name, &m_nationCode})
         state += u"\n" + UnsignedToText(static_cast<uint32_t>(text->size())) + u":" + *text;
     return state;
+}
+
+std::u16string CMSkiJumperEditScreen::SelectedPlayer() const
+{
+    return m_playerList->GetSelectedIndex() > 0 ? m_playerList->GetSelectedKey() : std::u16string();
+}
+
+bool CMSkiJumperEditScreen::IsChanged() const
+{
+    return DescribeJumper() != m_pushedJumper || SelectedPlayer() != m_pushedPlayer;
+}
+
+void CMSkiJumperEditScreen::ShowPlayerUnread()
+{
+    m_playerList->SetCustomText(u"?", std::u16string());
+    UpdateSkillVisibility();
+}
+
+std::u16string CMSkiJumperEditScreen::ShownJumper(const std::u16string& key, const std::u16string& path) const
+{
+    const CMLanguageTable& texts = *GetWindowManager()->GetLanguageTable();
+    return m_owner->IsRuntimeMode()
+               ? ShownSeasonFile(texts, ReplaceAll(texts.GetText(u"SFNJUMPER"), u"%1", ShortenForMessage(key)))
+               : ShownUserFile(path);
 }
 
 bool CMSkiJumperEditScreen::NeedsName() const
@@ -254,37 +292,62 @@ void CMSkiJumperEditScreen::Save()
         }
     }
 
-    // The new file, then the map, then the old file: a failed write leaves the
-    // old file and the map; a failed map leaves both files, the map naming the
+    // Only the files the change reaches are written: the jumper's when it
+    // changed, the map when the jumper's player or its key did. The new
+    // file, then the map, then the old file: a failed write leaves the old
+    // file and the map; a failed map leaves both files, the map naming the
     // old one; a failed delete leaves a spare copy of the old file. Whatever
     // fails, the jumper the map names has its file. A failed write is told
     // by the file as the player knows it.
-    const CMLanguageTable& texts = *GetWindowManager()->GetLanguageTable();
-    const bool runtime = m_owner->IsRuntimeMode();
-    const std::u16string shownJumper =
-        runtime ? ShownSeasonFile(texts, ReplaceAll(texts.GetText(u"SFNJUMPER"), u"%1", ShortenForMessage(newKey)))
-                : ShownUserFile(newPath);
-    if (!WriteTellingTheFile(*m_owner, shownJumper, newPath, [&jumper, &newPath] { jumper.Save(newPath); }))
-        return;
-    m_owner->RefreshSkiJumpers();
-
-    CMPlayerMap map;
-    const std::u16string mapPath = player_map_file::GetPath(m_owner->IsRuntimeMode());
-    if (player_map_file::LoadForWriting(*m_owner, map, mapPath))
+    const bool jumperChanged = DescribeJumper() != m_pushedJumper;
+    if (jumperChanged)
     {
-        map.RemoveMissingPlayers(*m_owner->GetPlayerFiles());
-        map.RemoveMissingSkiJumpers(jumpers);
+        if (!WriteTellingTheFile(*m_owner, ShownJumper(newKey, newPath), newPath,
+                                 [&jumper, &newPath] { jumper.Save(newPath); }))
+            return;
+        m_owner->RefreshSkiJumpers();
     }
-    map.Set(m_key, std::u16string());
-    map.Set(newKey, m_playerList->GetSelectedIndex() > 0 ? m_playerList->GetSelectedKey() : std::u16string());
-    const std::u16string shownMap = runtime ? ShownSeasonFile(texts, texts.GetText(u"SFMAP")) : ShownUserFile(mapPath);
-    if (!WriteTellingTheFile(*m_owner, shownMap, mapPath, [&map, &mapPath] { map.Save(mapPath); }))
-        return;
+
+    const std::u16string mapPath = player_map_file::GetPath(m_owner->IsRuntimeMode());
+    const std::u16string shownMap = player_map_file::GetShownName(*m_owner);
+    CMPlayerMap map;
+    const bool mapRead = player_map_file::Load(*m_owner, map, nullptr) != player_map_file::Outcome::kUnread;
+    // The chosen player; where the screen could not show one, the map's own
+    // (none while it cannot be read).
+    const std::u16string player = m_mapUnread ? map.GetPlayer(m_key) : SelectedPlayer();
+    // A map that can be read tells whether it would change; one that cannot
+    // is judged by what the screen showed of it.
+    bool mapChanges = false;
+    if (mapRead)
+        mapChanges = map.GetPlayer(newKey) != player || (newKey != m_key && !map.GetPlayer(m_key).empty());
+    else
+        mapChanges = (!m_mapUnread && player != m_pushedPlayer) ||
+                     (newKey != m_key && (!player.empty() || !m_pushedPlayer.empty() || m_mapUnread));
+    if (mapChanges)
+    {
+        switch (player_map_file::LoadForWriting(*m_owner, map, mapPath, shownMap))
+        {
+        case player_map_file::WriteStart::kRead:
+            map.RemoveMissingPlayers(*m_owner->GetPlayerFiles());
+            map.RemoveMissingSkiJumpers(jumpers);
+            break;
+        case player_map_file::WriteStart::kEmpty:
+            break;
+        case player_map_file::WriteStart::kLeft:
+            // Not written over: told as the write that could not be made.
+            m_owner->QueueMessage(DescribeLeftFile(*GetWindowManager()->GetLanguageTable(), shownMap, mapPath));
+            return;
+        }
+        map.Set(m_key, std::u16string());
+        map.Set(newKey, player);
+        if (!WriteTellingTheFile(*m_owner, shownMap, mapPath, [&map, &mapPath] { map.Save(mapPath); }))
+            return;
+    }
 
     if (!m_key.empty())
         m_owner->NotifySkiJumperKeyChanged(m_key, newKey);
     if (!m_key.empty() && newPath != oldPath)
-        FileDelete(oldPath);
+        DeleteTellingTheFile(*m_owner, ShownJumper(m_key, oldPath), oldPath);
 }
 
 void CMSkiJumperEditScreen::OnListChanged(CMFileList& list)
@@ -301,13 +364,16 @@ void CMSkiJumperEditScreen::FillPlayerList()
     const CMFileList& players = *m_owner->GetPlayerFiles();
     for (uint32_t i = 0; i < players.GetCount(); ++i)
         m_playerList->AddItem(DecodeFileName(players.GetName(i)), players.GetName(i));
-    if (selected.empty() || !m_playerList->SelectByKey(selected))
+    if (m_mapUnread)
+        ShowPlayerUnread();
+    else if (selected.empty() || !m_playerList->SelectByKey(selected))
         m_playerList->Select(0);
 }
 
 void CMSkiJumperEditScreen::UpdateSkillVisibility(int32_t)
 {
-    const bool shown = m_playerList->GetSelectedIndex() == 0;
+    // A jumper whose player is not known may be the computer's.
+    const bool shown = m_playerList->GetSelectedIndex() == 0 || m_mapUnread;
     m_skillHeading->SetVisible(shown);
     for (uint32_t k = 0; k < 3; ++k)
     {
@@ -368,7 +434,8 @@ void CMSkiJumperEditScreen::OnDeleteAnswered(int32_t answer)
     if (!m_key.empty())
     {
         // A jumper that could not be deleted stays open with its changes.
-        if (!m_owner->RunTellingErrors([this] { FileDelete(m_owner->GetSkiJumperFiles()->GetPath(m_key)); }))
+        const std::u16string path = m_owner->GetSkiJumperFiles()->GetPath(m_key);
+        if (!DeleteTellingTheFile(*m_owner, ShownJumper(m_key, path), path))
             return;
         m_owner->RefreshSkiJumpers();
     }

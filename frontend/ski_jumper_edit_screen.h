@@ -36,10 +36,11 @@ public:
     void Edit(const std::u16string& key);
 
     void OnPushed() override;
-    // Saves unless the argument is 1 or nothing was changed since the push:
-    // the new file first, the old one deleted only after, then the map, then
-    // the key listeners. A failure leaves what was not yet done and is told
-    // by the file as the player knows it.
+    // Saves unless the argument is 1 or nothing was changed since the push,
+    // writing only the files the change reaches: the new file first, then
+    // the map, then the key listeners, the old file deleted last. A failure
+    // leaves what was not yet done and is told by the file as the player
+    // knows it.
     void OnPopped(PopArgument argument) override;
     // Escape leaves as "BACK" does.
     bool OnKeyDown(uint32_t key, uint16_t repeatCount, uint16_t keyFlags, uint8_t modifiers) override;
@@ -73,11 +74,18 @@ private:
     // The nation field's two texts: the code and its country ("-" when the
     // language has no text for it).
     void SetNation(const std::u16string& code);
-    // The jumper as the controls hold it, and the whole state saving would
-    // write (the jumper's file text, its name, nation and player).
+    // The jumper as the controls hold it, and what saving would write of it
+    // (the jumper's file text, its name and nation).
     void FillJumper(CMSkiJumper& jumper) const;
-    std::u16string DescribeState() const;
-    bool IsChanged() const { return DescribeState() != m_pushedState; }
+    std::u16string DescribeJumper() const;
+    // The chosen player's key, empty for the computer (and while the map
+    // cannot be read).
+    std::u16string SelectedPlayer() const;
+    bool IsChanged() const;
+    // The player list while the map cannot be read: no player shown.
+    void ShowPlayerUnread();
+    // The jumper's file as the player knows it.
+    std::u16string ShownJumper(const std::u16string& key, const std::u16string& path) const;
     // A jumper may not be stored without a name: none is made up for it.
     bool NeedsName() const;
     void Save();
@@ -106,8 +114,12 @@ private:
     // What the controls held when the screen was pushed: leaving without a
     // change writes nothing, and an unchanged name and nation keep the file's
     // own name (which need not be one the controls can hold).
-    std::u16string m_pushedState;
+    std::u16string m_pushedJumper;
+    std::u16string m_pushedPlayer;
     std::u16string m_pushedName;
     std::u16string m_pushedNation;
     CMFileList* m_listenedPlayers = nullptr;
+    // The player map could not be read when the jumper was opened: its
+    // player is not shown and cannot be chosen.
+    bool m_mapUnread = false;
 };

@@ -87,15 +87,14 @@ void CMSkiJumperListScreen::OnPlayerMapChanged(uint32_t)
 
 void CMSkiJumperListScreen::LoadPlayerMap()
 {
-    std::u16string error;
-    const player_map_file::Outcome outcome =
-        player_map_file::Load(m_map, player_map_file::GetPath(m_owner->IsRuntimeMode()), &error);
-    if (outcome == player_map_file::Outcome::kDamaged)
+    std::u16string problem;
+    const player_map_file::Outcome outcome = player_map_file::Load(*m_owner, m_map, &problem);
+    if (outcome == player_map_file::Outcome::kUnread)
     {
-        // Told once while the file stays damaged; the file itself is left for
-        // the editors, which keep it before they write a new one.
+        // Told once while the file cannot be read; the file itself is left
+        // for the editors, which keep a damaged one before they write anew.
         if (!m_mapReported)
-            m_owner->QueueMessage(error);
+            m_owner->QueueMessage(problem);
         m_mapReported = true;
         return;
     }

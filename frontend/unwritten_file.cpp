@@ -44,3 +44,18 @@ bool WriteTellingTheFile(CMFrontEnd& frontEnd, const std::u16string& shown, cons
         return false;
     }
 }
+
+bool DeleteTellingTheFile(CMFrontEnd& frontEnd, const std::u16string& shown, const std::u16string& path)
+{
+    try
+    {
+        FileDelete(path);
+        return true;
+    }
+    catch (const CMException&)
+    {
+        const CMLanguageTable& texts = *frontEnd.GetWindowManager()->GetLanguageTable();
+        frontEnd.QueueMessage(ReplaceAll(texts.GetText(u"EDNODELETE"), u"%1", shown));
+        return false;
+    }
+}

@@ -31,3 +31,7 @@ std::u16string DescribeUnwrittenFile(const CMLanguageTable& texts, const std::u1
 // tells it. False after an error.
 bool WriteTellingTheFile(CMFrontEnd& frontEnd, const std::u16string& shown, const std::u16string& path,
                          const std::function<void()>& write);
+
+// Deletes the file at `path`, `shown` as the player knows it; a failure is
+// queued on `frontEnd` in his words. False after a failure.
+bool DeleteTellingTheFile(CMFrontEnd& frontEnd, const std::u16string& shown, const std::u16string& path);

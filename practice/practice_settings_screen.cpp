@@ -20,6 +20,7 @@
 #include "engine/sprites/bitmap_font.h"
 #include "frontend/front_end.h"
 #include "frontend/kept_file.h"
+#include "frontend/unwritten_file.h"
 #include "gui/buttons.h"
 #include "gui/check_box.h"
 #include "gui/drop_down_list.h"
@@ -371,7 +372,7 @@ std::u16string CMPracticeSettingsScreen::ReadSettingsKeepingDamaged(const std::u
         SetDefaults();
         m_windBox->SetChecked(true);
         m_gateBox->SetChecked(true);
-        return KeepAndDescribeDamagedFile(*GetWindowManager()->GetLanguageTable(), error.GetMessage(), path);
+        return KeepUnreadFile(*GetWindowManager()->GetLanguageTable(), ShownUserFile(path), path).message;
     }
 }
 

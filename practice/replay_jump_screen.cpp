@@ -10,6 +10,7 @@
 #include "engine/app/window_manager.h"
 #include "frontend/kept_file.h"
 #include "frontend/screen_log.h"
+#include "frontend/unwritten_file.h"
 #include "jump/jump_simulation.h"
 #include "jump/replay.h"
 #include "jump/screen/jump_view.h"
@@ -72,7 +73,7 @@ std::u16string CMReplayJumpScreen::LoadCameraSettings()
         // the next save writes over its path.
         m_settings = CMReplaySettings();
         problem =
-            KeepAndDescribeDamagedFile(*GetWindowManager()->GetLanguageTable(), error.GetMessage(), path);
+            KeepUnreadFile(*GetWindowManager()->GetLanguageTable(), ShownUserFile(path), path).message;
     }
     CMJumpView* view = GetView();
     view->SelectCamera(static_cast<int32_t>(m_settings.GetCamera()));

@@ -23,6 +23,7 @@
 #include "frontend/front_end.h"
 #include "frontend/hill_info_target.h"
 #include "frontend/kept_file.h"
+#include "frontend/unwritten_file.h"
 #include "gui/buttons.h"
 #include "gui/check_box.h"
 #include "gui/drop_down_list.h"
@@ -44,7 +45,6 @@ namespace
 
 constexpr float kRowHeight = 30.0f;
 constexpr const char16_t* kCalendarFile = u"Calendar.xml";
-constexpr const char16_t* kLoadFailure = u"Failed to load calendar!\n";
 constexpr uint32_t kResultsOrder = 3;
 
 void LoadRecords(CMGlobalHillRecords& records)
@@ -709,8 +709,10 @@ void CMCalendarScreen::LoadCalendar(const std::u16string& path, bool keepLocked)
     CMCalendar calendar;
     uint32_t usable = 0;
     const std::u16string error = ReadCalendar(path, calendar, usable);
+    // A named calendar is never written over here: it is told and left.
     if (!error.empty())
-        m_owner->QueueMessage(kLoadFailure + error);
+        m_owner->QueueMessage(
+            DescribeUnreadFile(*GetWindowManager()->GetLanguageTable(), ShownUserFile(path), path));
     FillFromCalendar(calendar, usable, keepLocked);
 }
 
@@ -739,9 +741,15 @@ void CMCalendarScreen::LoadSeasonCalendar()
     }
     else if (!error.empty())
     {
-        m_owner->QueueMessage(
-            KeepAndDescribeDamagedFile(*GetWindowManager()->GetLanguageTable(), kLoadFailure + error, path));
-        m_keptDamaged = !FileExists(path);
+        // The set-up's damaged calendar goes aside before the pop writes its
+        // path; anything else that cannot be read (a folder or a pipe in its
+        // place, a file the game may not read) is left there, shown locked
+        // as a running season's is, and never written over.
+        const CMLanguageTable& texts = *GetWindowManager()->GetLanguageTable();
+        const CMUnreadFile unread = KeepUnreadFile(texts, ShownUserFile(path), path);
+        m_keptDamaged = unread.kept;
+        m_unreadSeason = !unread.kept;
+        m_owner->QueueMessage(unread.kept ? unread.message : unread.message + u"\n\n" + texts.GetText(u"UNREADWAIT"));
     }
     FillFromCalendar(calendar, usable, false);
     // A set-up file moved aside leaves nothing at its path: what was read
@@ -818,7 +826,7 @@ void CMCalendarScreen::OnSaveDialogResult(bool cancelled)
     if (cancelled)
         return;
     const std::u16string path = m_owner->GetCalendarFiles()->GetPath(EncodeFileName(m_saveDialog->GetText()));
-    m_owner->RunTellingErrors([this, &path] { SaveCalendar(path); });
+    WriteTellingTheFile(*m_owner, ShownUserFile(path), path, [this, &path] { SaveCalendar(path); });
     m_owner->RefreshCalendars();
 }
 
@@ -833,14 +841,14 @@ void CMCalendarScreen::OnLoadDialogResult(bool cancelled)
 void CMCalendarScreen::OnSaveDialogDelete(bool)
 {
     const std::u16string path = m_saveDialog->GetDeletePath();
-    m_owner->RunTellingErrors([&path] { FileDelete(path); });
+    DeleteTellingTheFile(*m_owner, ShownUserFile(path), path);
     m_owner->RefreshCalendars();
 }
 
 void CMCalendarScreen::OnLoadDialogDelete(bool)
 {
     const std::u16string path = m_loadDialog->GetDeletePath();
-    m_owner->RunTellingErrors([&path] { FileDelete(path); });
+    DeleteTellingTheFile(*m_owner, ShownUserFile(path), path);
     m_owner->RefreshCalendars();
 }
 
@@ -886,8 +894,9 @@ void CMCalendarScreen::OnCalendarFileChanged(uint32_t)
     // reload would drop what was read and close the message about it.
     if (m_keptDamaged && !FileExists(GetCalendarPath()))
         return;
-    // A season's calendar still away: nothing new to read.
-    if (m_unreadSeason && !FileExists(GetCalendarPath()))
+    // A running season's calendar still away: nothing new to read. (The
+    // set-up's that has gone is an empty calendar to fill.)
+    if (m_unreadSeason && m_owner->IsRuntimeMode() && !FileExists(GetCalendarPath()))
         return;
     m_keptDamaged = false;
     CloseEventSetup();

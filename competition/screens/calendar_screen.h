@@ -41,9 +41,10 @@ public:
 
     // The season object's: rows follow at their next layout.
     void SetLockedEventCount(uint32_t count) { m_lockedCount = count; }
-    // A running season's calendar that could not be read (damaged, or away
-    // with competitions held): shown locked, and not written when the screen
-    // is left.
+    // A calendar that could not be read and stays where it is (a running
+    // season's damaged or away with competitions held, or anything in the
+    // set-up's place that is no damaged file to move aside): shown locked,
+    // and not written when the screen is left.
     bool IsSeasonCalendarUnread() const { return m_unreadSeason; }
     uint32_t GetLockedEventCount() const { return m_lockedCount; }
     void ClearLockedEvents();
@@ -130,8 +131,9 @@ private:
     // closes. `usable` counts the leading entries that were read whole.
     std::u16string ReadCalendar(const std::u16string& path, CMCalendar& calendar, uint32_t& usable) const;
     void FillFromCalendar(const CMCalendar& calendar, uint32_t usable, bool keepLocked);
-    // The season's own file: a damaged one is moved aside (and the player
-    // told) before the pop writes over it.
+    // The season's own file: the set-up's damaged one is moved aside (and
+    // the player told) before the pop writes over it; anything else that
+    // cannot be read is told as what it is and left alone.
     void LoadSeasonCalendar();
     // The calendar as SaveCalendar would write it, to tell a change.
     std::u16string DescribeShown() const;

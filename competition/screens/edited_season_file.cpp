@@ -5,12 +5,16 @@
 #include "frontend/front_end.h"
 #include "frontend/unwritten_file.h"
 
+std::u16string ShownEditedSeasonFile(CMFrontEnd& frontEnd, SeasonFile file, const std::u16string& id,
+                                     const std::u16string& path)
+{
+    const CMLanguageTable& texts = *frontEnd.GetWindowManager()->GetLanguageTable();
+    return frontEnd.IsRuntimeMode() ? ShownSeasonFile(texts, DescribeSeasonFile(texts, file, id))
+                                    : ShownUserFile(path);
+}
+
 bool WriteEditedSeasonFile(CMFrontEnd& frontEnd, SeasonFile file, const std::u16string& id,
                            const std::u16string& path, const std::function<void()>& write)
 {
-    const CMLanguageTable& texts = *frontEnd.GetWindowManager()->GetLanguageTable();
-    const std::u16string shown = frontEnd.IsRuntimeMode()
-                                     ? ShownSeasonFile(texts, DescribeSeasonFile(texts, file, id))
-                                     : ShownUserFile(path);
-    return WriteTellingTheFile(frontEnd, shown, path, write);
+    return WriteTellingTheFile(frontEnd, ShownEditedSeasonFile(frontEnd, file, id, path), path, write);
 }

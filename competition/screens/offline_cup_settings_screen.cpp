@@ -15,6 +15,7 @@
 #include "engine/graphics/render_device.h"
 #include "frontend/front_end.h"
 #include "frontend/kept_file.h"
+#include "frontend/unwritten_file.h"
 #include "gui/buttons.h"
 #include "gui/check_box.h"
 #include "gui/drop_down_list.h"
@@ -177,11 +178,16 @@ void CMOfflineCupSettingsScreen::OnPushed()
     {
         Load(path);
     }
-    catch (const CMException& error)
+    catch (const CMException&)
     {
         // The defaults are shown; the damaged file is moved aside so that the
-        // pop does not write over what the player had.
-        m_owner->QueueMessage(KeepAndDescribeDamagedFile(texts, error.GetMessage(), path));
+        // pop does not write over what the player had. Anything else that
+        // cannot be read stays where it is, and the defaults shown are no
+        // settings to write over it.
+        const CMUnreadFile unread = KeepUnreadFile(texts, ShownUserFile(path), path);
+        SetSeasonSettingsUnread(!unread.kept);
+        m_owner->QueueMessage(unread.kept ? unread.message
+                                          : unread.message + u"\n\n" + texts.GetText(u"SETUNREAD"));
         return;
     }
     // The set-up without its file takes the defaults shown when left; one

@@ -8,6 +8,8 @@
 #include "core/user_folders.h"
 #include "engine/app/window_manager.h"
 #include "frontend/front_end.h"
+#include "frontend/kept_file.h"
+#include "frontend/unwritten_file.h"
 #include "jumpers/player_map.h"
 
 std::u16string GetSeasonFolder(const CMFrontEnd& frontEnd)
@@ -41,9 +43,11 @@ void ReadSeasonPlayerMap(CMFrontEnd& frontEnd, CMPlayerMap& map)
         if (error.GetFault() != SeasonFileFault::kAway)
             frontEnd.QueueMessage(DescribeSeasonError(*frontEnd.GetWindowManager()->GetLanguageTable(), error));
     }
-    catch (const CMException& error)
+    catch (const CMException&)
     {
+        // The set-up's map, told by its path below the documents folder.
         map.Clear();
-        frontEnd.QueueMessage(error.GetMessage());
+        frontEnd.QueueMessage(
+            DescribeUnreadFile(*frontEnd.GetWindowManager()->GetLanguageTable(), ShownUserFile(path), path));
     }
 }

@@ -12,6 +12,7 @@ inline constexpr const char16_t* kPlayerMapFile = u"Player Map.xml";
 std::u16string GetSeasonFolder(const CMFrontEnd& frontEnd);
 
 // Reads the season's "Player Map.xml" into the map and drops players and ski
-// jumpers that have no file. A missing file leaves the map empty; a damaged
-// one too, after queueing the reader's message (the file stays as it is).
+// jumpers that have no file. A missing file leaves the map empty; one that
+// cannot be read too, after queueing what the player reads of it, the file
+// named as he knows it (the file stays as it is).
 void ReadSeasonPlayerMap(CMFrontEnd& frontEnd, CMPlayerMap& map);

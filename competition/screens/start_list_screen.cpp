@@ -16,6 +16,7 @@
 #include "frontend/file_watcher.h"
 #include "frontend/front_end.h"
 #include "frontend/kept_file.h"
+#include "frontend/unwritten_file.h"
 #include "gui/buttons.h"
 #include "gui/edit_box.h"
 #include "gui/folder_dialogs.h"
@@ -202,6 +203,7 @@ void CMStartListScreen::LoadSeasonStartList()
 {
     const std::u16string path = GetSeasonFolder(*m_owner) + GetStartListFileName();
     m_readIds.reset();
+    m_keptAside = false;
     SetSeasonListUnread(false);
     const CMLanguageTable& texts = *GetWindowManager()->GetLanguageTable();
     const SeasonFile file = SeasonFileOfList(GetStartListFileName());
@@ -231,8 +233,13 @@ void CMStartListScreen::LoadSeasonStartList()
             return;
         }
         // An empty start list; the damaged file goes aside before the pop
-        // writes over its path.
-        m_owner->QueueMessage(KeepAndDescribeDamagedFile(texts, error.GetMessage(), path));
+        // writes over its path. Anything else that cannot be read (a folder
+        // or a pipe in its place, a file the game may not read) stays there,
+        // as a running season's list does, and is never written over.
+        const CMUnreadFile unread = KeepUnreadFile(texts, ShownUserFile(path), path);
+        m_keptAside = unread.kept;
+        SetSeasonListUnread(!unread.kept);
+        m_owner->QueueMessage(unread.kept ? unread.message : unread.message + u"\n\n" + texts.GetText(u"UNREADWAIT"));
     }
 }
 
@@ -257,8 +264,11 @@ void CMStartListScreen::OnStartListFileChanged(uint32_t)
 {
     // The screen's own move of a damaged file aside comes back as a change of
     // the file, as late as the watcher tells it: nothing stands there then,
-    // and reading "nothing" would wipe what the player has chosen since.
-    if (!m_readIds && !FileExists(GetSeasonFolder(*m_owner) + GetStartListFileName()))
+    // and reading "nothing" would wipe what the player has chosen since. A
+    // running season's list still away has nothing new to read either; the
+    // set-up's that has gone is an empty list to fill.
+    if (!FileExists(GetSeasonFolder(*m_owner) + GetStartListFileName()) &&
+        (m_keptAside || (m_unreadSeason && m_owner->IsRuntimeMode())))
         return;
     LoadSeasonStartList();
 }
@@ -302,7 +312,8 @@ void CMStartListScreen::OnLoadChosen(bool cancelled)
     if (cancelled)
         return;
     const std::u16string path = StartListFiles()->GetPath(m_loadDialog->GetSelectedName());
-    // Read apart first: a damaged named list leaves the start list as it is.
+    // Read apart first: a named list that cannot be read leaves the start
+    // list as it is, and is told and left where it is.
     const std::unique_ptr<CMStringList> list = NewStartList();
     try
     {
@@ -311,12 +322,20 @@ void CMStartListScreen::OnLoadChosen(bool cancelled)
     catch (const CMExceptionFileNotFound&)
     {
     }
-    catch (const CMException& error)
+    catch (const CMException&)
     {
-        m_owner->ShowMessage(error.GetMessage());
+        m_owner->ShowMessage(DescribeUnreadFile(*GetWindowManager()->GetLanguageTable(), ShownUserFile(path), path));
         return;
     }
-    m_owner->RunTellingErrors([this, &path] { LoadStartList(path); });
+    try
+    {
+        LoadStartList(path);
+    }
+    catch (const CMException&)
+    {
+        // Changed since the read above: told the same way.
+        m_owner->ShowMessage(DescribeUnreadFile(*GetWindowManager()->GetLanguageTable(), ShownUserFile(path), path));
+    }
 }
 
 void CMStartListScreen::OnSaveChosen(bool cancelled)
@@ -324,21 +343,21 @@ void CMStartListScreen::OnSaveChosen(bool cancelled)
     if (cancelled)
         return;
     const std::u16string path = StartListFiles()->GetPath(EncodeFileName(m_saveDialog->GetText()));
-    m_owner->RunTellingErrors([this, &path] { SaveStartList(path); });
+    WriteTellingTheFile(*m_owner, ShownUserFile(path), path, [this, &path] { SaveStartList(path); });
     RefreshStartListFiles();
 }
 
 void CMStartListScreen::OnDeleteFromLoadDialog(bool)
 {
     const std::u16string path = m_loadDialog->GetDeletePath();
-    m_owner->RunTellingErrors([&path] { FileDelete(path); });
+    DeleteTellingTheFile(*m_owner, ShownUserFile(path), path);
     RefreshStartListFiles();
 }
 
 void CMStartListScreen::OnDeleteFromSaveDialog(bool)
 {
     const std::u16string path = m_saveDialog->GetDeletePath();
-    m_owner->RunTellingErrors([&path] { FileDelete(path); });
+    DeleteTellingTheFile(*m_owner, ShownUserFile(path), path);
     RefreshStartListFiles();
 }
 

@@ -28,9 +28,10 @@ class CMVerticalScrollBar;
 // left, the start list on the right in start order (reordered by dragging),
 // named start lists loaded and saved through dialogs. The rule it keeps: the
 // season's own start list is read on push and written on pop when it
-// changed; a damaged one is set aside and told before the pop writes over
-// it (a running season's is told, left where it is and never written), and
-// a damaged named list leaves the start list as it is. An entry
+// changed; the set-up's damaged one is set aside and told before the pop
+// writes over it (a running season's, and anything in the set-up's place
+// that is no file, are told, left where they are and never written), and a
+// named list that cannot be read leaves the start list as it is. An entry
 // whose file is gone stays, shown missing, until the player removes it. The
 // rows themselves are CMTypedStartListScreen's.
 class CMStartListScreen : public CMMenuScreen, public CMFileListListener
@@ -177,9 +178,13 @@ private:
     // The season's start list file as read, none when it could not be: the
     // pop leaves a file alone that holds the start list as it stands.
     std::optional<std::vector<std::u16string>> m_readIds;
-    // A running season's start list that could not be read: shown empty,
-    // not to be filled, and not written when the screen is left.
+    // A start list that could not be read and stays where it is (a running
+    // season's, or anything in the set-up's place that is no damaged file to
+    // move aside): shown empty, not to be filled, and not written when the
+    // screen is left.
     bool m_unreadSeason = false;
+    // The set-up's damaged start list was moved aside by this screen.
+    bool m_keptAside = false;
     bool m_autoScroll = false;
     uint32_t m_lastScrollTime = 0;
     bool m_registered = false;

@@ -307,7 +307,7 @@ void CMTeamSelectionScreen::TellRefusedFiles(
     if (season)
         text.pop_back();
     else
-        text += PathForMessage(TeamFiles()->GetFolder());
+        text += WithoutDocumentsFolder(PathForMessage(TeamFiles()->GetFolder()));
     m_owner->QueueMessage(text);
 }
 

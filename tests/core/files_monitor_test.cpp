@@ -197,6 +197,26 @@ TEST_F(FilesMonitorTest, OnlyFilesOfTheExactExtensionInTheFolderItselfCount)
     EXPECT_EQ(catalogue.Take(), (Calls{"remove:sentinel", "add:sentinel"}));
 }
 
+// A monitor that follows folders queues a folder of a file's name that comes
+// and goes, as it would the file.
+TEST_F(FilesMonitorTest, AMonitorThatFollowsFoldersQueuesAFolderOfAFilesName)
+{
+    // The folder's failed read is not retried within the test.
+    SetFilesMonitorClockForTesting(FakeNow);
+    Catalogue catalogue(Folder(), u"xml", true);
+    catalogue.ProcessChanges();
+    catalogue.Take();
+    ASSERT_TRUE(catalogue.StartThread());
+    fs::create_directory(dir.Path() / "folder.xml");
+    ASSERT_TRUE(catalogue.WaitUntilQueued(u"folder"));
+    catalogue.ProcessChanges();
+    EXPECT_EQ(catalogue.Take(), (Calls{"remove:folder", "add:folder"}));
+    fs::remove(dir.Path() / "folder.xml");
+    ASSERT_TRUE(catalogue.WaitUntilQueued(u"folder"));
+    catalogue.ProcessChanges();
+    EXPECT_EQ(catalogue.Take(), (Calls{"remove:folder"}));
+}
+
 TEST_F(FilesMonitorTest, ARenameQueuesTheOldAndTheNewName)
 {
     Touch("old.xml");

@@ -5,6 +5,7 @@
 
 #include "core/display_settings.h"
 #include "core/http_proxy_settings.h"
+#include "core/language_table.h"
 #include "core/text_conversion.h"
 #include "engine/app/window_manager.h"
 #include "engine/graphics/render_device.h"
@@ -66,6 +67,7 @@ protected:
         Pump();
     }
     float Value(Slider slider) { return Screen().GetSlider(slider)->GetValue(); }
+    std::u16string T(const char16_t* key) { return WindowManager()->GetLanguageTable()->GetText(key); }
     bool Ticked(Box box) { return Screen().GetBox(box)->IsChecked(); }
 };
 
@@ -261,25 +263,22 @@ TEST_F(SettingsScreenTest, TheProxyBoxHidesAndShowsItsRowsWithTheirTextsKept)
     EXPECT_EQ(screen.GetPortBox()->GetText(), u"8080");
 }
 
+// A damaged file is kept aside and told by the files as the player knows
+// them, never by the machine's path or the reader's words; leaving without a
+// change writes nothing in its place.
 TEST_F(SettingsScreenTest, ADamagedFileIsKeptTheDefaultsStayAndThePlayerIsTold)
 {
     MakeFrontEnd();
-    const struct
-    {
-        std::string text;
-        std::u16string message;
-    } cases[] = {
-        {SettingsText("HVR4-1.13.0"), u"Invalid version: " + hvr4test::U16(NativePath().string())},
-        {SettingsText("HVR4-1.7.0", "<settings", "<setting"),
-         u"Invalid file: " + hvr4test::U16(NativePath().string())},
-        {SettingsText("HVR4-1.7.0", " flags=\"false\"", ""),
-         u"Attribute \"flags\" not defined for <details> at line 3."},
-        {SettingsText("HVR4-1.7.0", "lr=\"true\"", "lr=\"maybe\""), u""},
-        {SettingsText("HVR4-1.7.0", "</settings>", ""), u""},
+    const std::string damaged[] = {
+        SettingsText("HVR4-1.13.0"),
+        SettingsText("HVR4-1.7.0", "<settings", "<setting"),
+        SettingsText("HVR4-1.7.0", " flags=\"false\"", ""),
+        SettingsText("HVR4-1.7.0", "lr=\"true\"", "lr=\"maybe\""),
+        SettingsText("HVR4-1.7.0", "</settings>", ""),
     };
-    for (const auto& c : cases)
+    for (const std::string& text : damaged)
     {
-        fetest::WriteUserXml(Path(), c.text);
+        fetest::WriteUserXml(Path(), text);
         const std::string before = fetest::ReadBytes(NativePath());
         Open();
         // The defaults, not half of the file.
@@ -292,17 +291,13 @@ TEST_F(SettingsScreenTest, ADamagedFileIsKeptTheDefaultsStayAndThePlayerIsTold)
         const std::string kept = files[0];
         EXPECT_EQ(kept.rfind("Settings-", 0), 0u) << kept;
         EXPECT_EQ(fetest::ReadBytes(fetest::UserData::Native(u"Hovarin\\Settings\\") / kept), before);
-        const std::u16string message = MessageText();
-        EXPECT_NE(message.find(u"The damaged file was kept as:"), std::u16string::npos);
-        EXPECT_NE(message.find(u"\n" + hvr4test::U16((NativePath().parent_path() / kept).string())),
-                  std::u16string::npos)
-            << std::string(message.begin(), message.end());
-        if (!c.message.empty())
-            EXPECT_NE(message.find(c.message), std::u16string::npos) << std::string(message.begin(), message.end());
+        EXPECT_EQ(hvr4test::U8(MessageText()),
+                  hvr4test::U8(ReplaceAll(T(u"RDBAD"), u"%1", u"\"Hovarin/Settings/Settings.cfg\"") + u"\n\n" +
+                               T(u"KEPTFILE") + u"\n\"Hovarin/Settings/" + hvr4test::U16(kept) + u"\""));
         m_frontEnd->CloseMessage();
         Close();
-        // Leaving wrote a new file of the defaults beside the kept one.
-        EXPECT_TRUE(std::filesystem::exists(NativePath()));
+        EXPECT_FALSE(std::filesystem::exists(NativePath()));
+        EXPECT_EQ(MessageText(), u"");
         std::filesystem::remove(fetest::UserData::Native(u"Hovarin\\Settings\\") / kept);
     }
 }
@@ -318,8 +313,10 @@ TEST_F(SettingsScreenTest, ADamagedFileAtStartUpIsKeptAndNamedInTheStartUpNotice
     EXPECT_FALSE(std::filesystem::exists(NativePath()));
     const std::u16string message = MessageText();
     EXPECT_NE(message.find(u"The settings could not be read"), std::u16string::npos);
-    EXPECT_NE(message.find(u"Invalid version: "), std::u16string::npos);
-    EXPECT_NE(message.find(u"Settings-"), std::u16string::npos);
+    EXPECT_NE(message.find(ReplaceAll(T(u"RDBAD"), u"%1", u"\"Hovarin/Settings/Settings.cfg\"")), std::u16string::npos)
+        << hvr4test::U8(message);
+    EXPECT_NE(message.find(u"\"Hovarin/Settings/Settings-"), std::u16string::npos);
+    EXPECT_EQ(message.find(hvr4test::U16(NativePath().parent_path().string())), std::u16string::npos);
     EXPECT_EQ(Screen().GetSlider(kBrightness)->GetPosition(), 50u);
 }
 
@@ -364,8 +361,102 @@ TEST_F(SettingsScreenTest, AFailedSaveIsShownAndTheOldFileStays)
         fetest::UserWriterSwap swap(&failing);
         Close();
     }
-    EXPECT_EQ(MessageText(), u"Could not write the file:\n" + Path());
+    EXPECT_EQ(hvr4test::U8(MessageText()),
+              hvr4test::U8(ReplaceAll(T(u"EDNOWRITE"), u"%1", u"\"Hovarin/Settings/Settings.cfg\"")));
     EXPECT_EQ(fetest::ReadBytes(NativePath()), before);
+}
+
+// BACK without a change writes nothing and says nothing: no file is made
+// where there was none, a file of a form of its own keeps its bytes, and a
+// read-only one is no failure. A change to a read-only file is told by the
+// file as the player knows it, which stays as it was.
+TEST_F(SettingsScreenTest, LeavingWithoutAChangeWritesNothingAndSaysNothing)
+{
+    MakeFrontEnd();
+    // No file: the defaults, also through the button that sets them.
+    Open();
+    Screen().SetDefaults();
+    Pump();
+    Screen().OnBack(0);
+    Pump();
+    EXPECT_FALSE(std::filesystem::exists(NativePath()));
+    EXPECT_EQ(MessageText(), u"");
+
+    // A file the writer would write otherwise (an older version, values out
+    // of range), read-write and read-only.
+    fetest::WriteUserXml(Path(), SettingsText("HVR4-Beta-1", "visibility=\"750\"", "visibility=\"1234\""));
+    const std::string before = fetest::ReadBytes(NativePath());
+    for (const bool readOnly : {false, true})
+    {
+        SCOPED_TRACE(readOnly ? "read-only" : "read-write");
+        std::filesystem::permissions(NativePath(), std::filesystem::perms::owner_write,
+                                     readOnly ? std::filesystem::perm_options::remove
+                                              : std::filesystem::perm_options::add);
+        Open();
+        Screen().OnBack(0);
+        Pump();
+        EXPECT_EQ(fetest::ReadBytes(NativePath()), before);
+        EXPECT_EQ(MessageText(), u"");
+    }
+    Open();
+    Screen().GetSlider(kGamma)->SetPosition(20);
+    Pump();
+    Screen().OnBack(0);
+    Pump();
+    EXPECT_EQ(hvr4test::U8(MessageText()),
+              hvr4test::U8(ReplaceAll(T(u"EDNOWRITE"), u"%1", u"\"Hovarin/Settings/Settings.cfg\"")));
+    EXPECT_EQ(fetest::ReadBytes(NativePath()), before);
+}
+
+// A folder or a pipe where the file belongs is no damaged file: it is left
+// where it is, told as what it is (at start-up and on the screen), the
+// defaults are in force, and a change is told as the write that could not be
+// made.
+TEST_F(SettingsScreenTest, AFolderOrAPipeInTheFilesPlaceIsLeftThereAndToldAsWhatItIs)
+{
+    const struct
+    {
+        const char* name;
+        bool folder;
+        const char16_t* read;
+        const char16_t* written;
+    } cases[] = {
+        {"folder", true, u"RDDIR", u"EDDIR"},
+        {"pipe", false, u"RDNOFILE", u"EDNOFILE"},
+    };
+    std::filesystem::create_directories(NativePath().parent_path());
+    const std::u16string shown = u"\"Hovarin/Settings/Settings.cfg\"";
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        if (c.folder)
+            std::filesystem::create_directories(NativePath() / "inside");
+        else
+            ASSERT_TRUE(hvr4test::MakePipe(NativePath()));
+        m_frontEnd.Reset(new CMFrontEnd(WindowManager(), m_parts));
+        m_screen->root->AddChild(m_frontEnd.Get());
+        m_frontEnd->LoadSettingsFiles();
+        m_frontEnd->Restart();
+        Pump();
+        const std::u16string told = ReplaceAll(T(c.read), u"%1", shown);
+        EXPECT_NE(MessageText().find(told), std::u16string::npos) << hvr4test::U8(MessageText());
+        m_frontEnd->CloseMessage();
+        Open();
+        EXPECT_EQ(hvr4test::U8(MessageText()), hvr4test::U8(told));
+        EXPECT_EQ(Screen().GetSlider(kBrightness)->GetPosition(), 50u);
+        m_frontEnd->CloseMessage();
+        Screen().GetSlider(kBrightness)->SetPosition(60);
+        Pump();
+        Close();
+        EXPECT_EQ(hvr4test::U8(MessageText()), hvr4test::U8(ReplaceAll(T(c.written), u"%1", shown)));
+        m_frontEnd->CloseMessage();
+        EXPECT_EQ(fetest::FilesIn(u"Hovarin\\Settings"), std::vector<std::string>{"Settings.cfg"});
+        EXPECT_EQ(std::filesystem::is_directory(NativePath()), c.folder);
+        EXPECT_EQ(std::filesystem::is_fifo(NativePath()), !c.folder);
+        m_frontEnd->RemoveFromParent();
+        m_frontEnd.Reset();
+        std::filesystem::remove_all(NativePath());
+    }
 }
 
 } // namespace

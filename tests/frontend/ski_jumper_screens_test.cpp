@@ -187,13 +187,161 @@ TEST_F(SkiJumperScreensTest, ADamagedMapIsReportedOnceAndLeftAlone)
     fetest::WriteBytes(fetest::UserData::Native(u"Hovarin\\Offline Game\\Player Map.xml"), "<playermap");
     m_frontEnd->PushScreen(ScreenId::SkiJumperList);
     Pump();
-    EXPECT_FALSE(MessageText().empty());
+    EXPECT_EQ(WideToUtf8(MessageText()),
+              WideToUtf8(ReplaceAll(T(u"RDBAD"), u"%1", u"\"Hovarin/Offline Game/Player Map.xml\"")));
     EXPECT_EQ(List().GetEntry(0)->GetBaseColour(), CMSkiJumperListScreen::kComputerColour);
     m_frontEnd->CloseMessage();
     List().OnPlayerMapChanged();
     Pump();
     EXPECT_EQ(MessageText(), u"");
     EXPECT_EQ(fetest::ReadBytes(fetest::UserData::Native(u"Hovarin\\Offline Game\\Player Map.xml")), "<playermap");
+}
+
+// The editor writes only the files its change reaches: the jumper's file for
+// the jumper, the map for its player. A map that may not be written is no
+// failure when nothing of it changed, and one that fails is all the box
+// tells.
+TEST_F(SkiJumperScreensTest, OnlyTheFilesTheChangeReachesAreWritten)
+{
+    MakeJumper(u"Anna-FIN");
+    MakePlayer(u"Pat");
+    Rescan();
+    const std::filesystem::path mapFile = fetest::UserData::Native(u"Hovarin\\Offline Game\\Player Map.xml");
+    struct Case
+    {
+        const char* name;
+        bool skill;
+        bool player;
+        bool readOnlyMap;
+        bool jumperWritten;
+        bool mapWritten;
+        bool told;
+    };
+    const Case cases[] = {
+        {"a skill", true, false, false, true, false, false},
+        {"a skill, the map read-only", true, false, true, true, false, false},
+        {"the player", false, true, false, false, true, false},
+        {"the player, the map read-only", false, true, true, false, false, true},
+    };
+    float skill = 1000.0f;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CMPlayerMap map;
+        map.Set(u"Cy-NOR", u"Pat");
+        map.Save(fetest::MapPath());
+        // Forms of their own, which a write would not keep.
+        fetest::WriteBytes(mapFile, fetest::ReadBytes(mapFile) + "\n");
+        fetest::WriteBytes(NativeJumper(u"Anna-FIN"), fetest::ReadBytes(NativeJumper(u"Anna-FIN")) + "\n");
+        const std::string mapBefore = fetest::ReadBytes(mapFile);
+        const std::string jumperBefore = fetest::ReadBytes(NativeJumper(u"Anna-FIN"));
+        if (c.readOnlyMap)
+            std::filesystem::permissions(mapFile, std::filesystem::perms::owner_write,
+                                         std::filesystem::perm_options::remove);
+        OpenEditor(u"Anna-FIN");
+        if (c.skill)
+            Editor().GetSkillSlider(1)->SetValue(skill += 100.0f);
+        if (c.player)
+            Editor().GetPlayerList()->SelectByKey(u"Pat");
+        LeaveEditor();
+        EXPECT_EQ(fetest::ReadBytes(NativeJumper(u"Anna-FIN")) != jumperBefore, c.jumperWritten);
+        EXPECT_EQ(fetest::ReadBytes(mapFile) != mapBefore, c.mapWritten);
+        EXPECT_EQ(WideToUtf8(MessageText()),
+                  c.told ? WideToUtf8(ReplaceAll(T(u"EDNOWRITE"), u"%1", u"\"Hovarin/Offline Game/Player Map.xml\""))
+                         : "");
+        if (c.mapWritten)
+        {
+            CMPlayerMap after;
+            after.Load(fetest::MapPath());
+            EXPECT_EQ(after.GetPlayer(u"Anna-FIN"), u"Pat");
+        }
+        m_frontEnd->CloseMessage();
+        std::filesystem::permissions(mapFile, std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::add);
+    }
+}
+
+// A folder or a pipe in the place of the player map is no damaged map: it is
+// never moved aside nor written over, and it is told as what it is. Put
+// there while the editor shows, it stops only a change of the player; met
+// when a jumper is opened, the player is shown as not known and cannot be
+// chosen, and the rest of the jumper is saved.
+TEST_F(SkiJumperScreensTest, AFolderOrAPipeInTheMapsPlaceIsLeftThereAndToldAsWhatItIs)
+{
+    MakeJumper(u"Anna-FIN");
+    MakePlayer(u"Pat");
+    Rescan();
+    const std::filesystem::path mapFile = fetest::UserData::Native(u"Hovarin\\Offline Game\\Player Map.xml");
+    const std::u16string shown = u"\"Hovarin/Offline Game/Player Map.xml\"";
+    const struct
+    {
+        const char* name;
+        bool folder;
+        const char16_t* read;
+        const char16_t* written;
+    } things[] = {
+        {"folder", true, u"RDDIR", u"EDDIR"},
+        {"pipe", false, u"RDNOFILE", u"EDNOFILE"},
+    };
+    const auto place = [&](bool folder)
+    {
+        std::filesystem::remove_all(mapFile);
+        if (folder)
+            std::filesystem::create_directories(mapFile / "inside");
+        else
+            ASSERT_TRUE(hvr4test::MakePipe(mapFile));
+    };
+    const auto leftAlone = [&](bool folder)
+    {
+        EXPECT_EQ(std::filesystem::is_directory(mapFile), folder);
+        EXPECT_EQ(std::filesystem::is_fifo(mapFile), !folder);
+        for (const std::string& name : fetest::FilesIn(u"Hovarin\\Offline Game"))
+            EXPECT_EQ(name.rfind("Player Map-", 0), std::string::npos) << name;
+    };
+    for (const auto& thing : things)
+    {
+        SCOPED_TRACE(thing.name);
+        CMPlayerMap().Save(fetest::MapPath());
+        // Put there while the editor shows: a skill is saved and nothing told.
+        OpenEditor(u"Anna-FIN");
+        place(thing.folder);
+        Editor().GetSkillSlider(0)->SetValue(1300.0f);
+        LeaveEditor();
+        EXPECT_EQ(MessageText(), u"");
+        leftAlone(thing.folder);
+        CMSkiJumper saved;
+        saved.Load(JumperPath(u"Anna-FIN"));
+        EXPECT_FLOAT_EQ(saved.GetSkill(0), 1300.0f);
+
+        // A jumper opened over it: its player is not known.
+        OpenEditor(u"Anna-FIN");
+        EXPECT_EQ(WideToUtf8(MessageText()),
+                  WideToUtf8(ReplaceAll(T(thing.read), u"%1", shown) + u"\n\n" + T(u"WCJMAPX")));
+        m_frontEnd->CloseMessage();
+        EXPECT_EQ(Editor().GetPlayerList()->GetSelectedIndex(), -1);
+        EXPECT_FALSE(Editor().GetPlayerList()->IsEnabled());
+        EXPECT_TRUE(Editor().GetSkillSlider(0)->IsVisible());
+        Editor().GetYearBox()->SetText(u"1991", true);
+        LeaveEditor();
+        EXPECT_EQ(MessageText(), u"");
+        saved.Load(JumperPath(u"Anna-FIN"));
+        EXPECT_EQ(saved.GetYearOfBirth(), 1991u);
+        leftAlone(thing.folder);
+
+        // A new player chosen before it came: told as the write that could
+        // not be made.
+        std::filesystem::remove_all(mapFile);
+        CMPlayerMap().Save(fetest::MapPath());
+        OpenEditor(u"Anna-FIN");
+        EXPECT_TRUE(Editor().GetPlayerList()->IsEnabled());
+        Editor().GetPlayerList()->SelectByKey(u"Pat");
+        place(thing.folder);
+        LeaveEditor();
+        EXPECT_EQ(WideToUtf8(MessageText()), WideToUtf8(ReplaceAll(T(thing.written), u"%1", shown)));
+        m_frontEnd->CloseMessage();
+        leftAlone(thing.folder);
+        std::filesystem::remove_all(mapFile);
+    }
 }
 
 TEST_F(SkiJumperScreensTest, ANewJumperNamedLikeAnotherGetsACounterBeforeTheNation)
@@ -444,6 +592,7 @@ TEST_F(SkiJumperScreensTest, InARunningSeasonAFailedSaveIsToldByWhatTheFileIs)
     CMPlayerMap().Save(fetest::UserData::User(u"Hovarin\\Runtime\\") + u"Player Map.xml");
     const std::filesystem::path file = fetest::UserData::Native(u"Hovarin\\Runtime\\Ski Jumpers\\Anna-FIN.xml");
     const std::string before = fetest::ReadBytes(file);
+    MakePlayer(u"Pat");
     Rescan();
     struct Case
     {
@@ -459,6 +608,8 @@ TEST_F(SkiJumperScreensTest, InARunningSeasonAFailedSaveIsToldByWhatTheFileIs)
         SCOPED_TRACE(WideToUtf8(c.shown));
         OpenEditor(u"Anna-FIN");
         Editor().GetYearBox()->SetText(u"1990", true);
+        // The map is written only when the jumper's player changes.
+        Editor().GetPlayerList()->SelectByKey(u"Pat");
         {
             fetest::RefusingPlainWriter refusing(c.refused);
             fetest::PlainWriterSwap swap(&refusing);
@@ -470,6 +621,39 @@ TEST_F(SkiJumperScreensTest, InARunningSeasonAFailedSaveIsToldByWhatTheFileIs)
             EXPECT_EQ(fetest::ReadBytes(file), before);
         m_frontEnd->CloseMessage();
     }
+    m_frontEnd->SetRuntimeMode(false);
+}
+
+// The running season's player map that cannot be read is never moved aside
+// nor written over from the editor: the jumper's player shows as not known,
+// and a new key, which would move the jumper's entry, is told as a change of
+// the map that is not kept; the jumper keeps both its files then, as after
+// any failed map.
+TEST_F(SkiJumperScreensTest, InARunningSeasonAMapThatCannotBeReadIsLeftAsItIs)
+{
+    m_frontEnd->SetRuntimeMode(true);
+    CMSkiJumper jumper;
+    jumper.SetName(u"Anna");
+    jumper.SetNation(u"FIN");
+    jumper.Save(fetest::UserData::User(u"Hovarin\\Runtime\\Ski Jumpers\\") + u"Anna-FIN.xml");
+    const std::filesystem::path mapFile = fetest::UserData::Native(u"Hovarin\\Runtime\\Player Map.xml");
+    fetest::WriteBytes(mapFile, "<playermap");
+    Rescan();
+    const std::u16string shown = u"the player map of the running season";
+    OpenEditor(u"Anna-FIN");
+    EXPECT_EQ(WideToUtf8(MessageText()),
+              WideToUtf8(ReplaceAll(T(u"RDBAD"), u"%1", shown) + u"\n\n" + T(u"WCJMAPX")));
+    m_frontEnd->CloseMessage();
+    EXPECT_EQ(Editor().GetPlayerList()->GetSelectedIndex(), -1);
+    ChooseNation(u"Norway");
+    LeaveEditor();
+    EXPECT_EQ(WideToUtf8(MessageText()), WideToUtf8(ReplaceAll(T(u"EDUNREAD"), u"%1", shown)));
+    m_frontEnd->CloseMessage();
+    EXPECT_EQ(fetest::ReadBytes(mapFile), "<playermap");
+    for (const std::string& name : fetest::FilesIn(u"Hovarin\\Runtime"))
+        EXPECT_EQ(name.rfind("Player Map-", 0), std::string::npos) << name;
+    EXPECT_EQ(fetest::FilesIn(u"Hovarin\\Runtime\\Ski Jumpers"),
+              (std::vector<std::string>{"Anna-FIN.xml", "Anna-NOR.xml"}));
     m_frontEnd->SetRuntimeMode(false);
 }
 

@@ -7,6 +7,7 @@
 
 #include "core/file_system.h"
 #include "core/language_table.h"
+#include "core/text_conversion.h"
 #include "gui/buttons.h"
 #include "gui/check_box.h"
 #include "gui/drop_down_list.h"
@@ -431,7 +432,10 @@ TEST_F(PracticeScreens, ADamagedSettingsFileIsKeptAndTheDefaultsUsed)
     auto& settings = Screen<CMPracticeSettingsScreen>(ScreenId::PracticeSettings);
     EXPECT_FLOAT_EQ(settings.GetTurbidity(), 5.0f);
     EXPECT_TRUE(settings.IsWindCompensation());
-    EXPECT_NE(MessageText().find(u"Invalid version: "), std::u16string::npos) << U8(MessageText());
+    // Told by the files as the player knows them.
+    const CMLanguageTable& texts = *WindowManager()->GetLanguageTable();
+    EXPECT_EQ(U8(MessageText()), U8(ReplaceAll(texts.GetText(u"RDBAD"), u"%1", u"\"Hovarin/Practice/Settings.cfg\"") +
+                                    u"\n\n" + texts.GetText(u"KEPTFILE") + u"\n\"Hovarin/Practice/Settings-2.cfg\""));
     EXPECT_TRUE(FileExists(GetDocumentsPath(u"Hovarin\\Practice", true) + u"Settings-2.cfg"));
 }
 

@@ -447,8 +447,6 @@ TEST_F(CalendarScreenTest, ADamagedCalendarIsToldAndKeptBeforeTheScreenWritesIts
     // The move aside is no change to read.
     SettleWatchers();
     Pump();
-    const std::u16string message = MessageText();
-    EXPECT_EQ(message.rfind(u"Failed to load calendar!\nInvalid file: ", 0), 0u) << WideToUtf8(message);
     EXPECT_EQ(Calendar().GetEventCount(), 0u);
     std::vector<std::string> kept;
     for (const auto& entry : fs::directory_iterator(Hovarin() / "Offline Game"))
@@ -456,6 +454,10 @@ TEST_F(CalendarScreenTest, ADamagedCalendarIsToldAndKeptBeforeTheScreenWritesIts
             kept.push_back(entry.path().filename().string());
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_NE(kept[0], "Calendar.xml");
+    // Told by the files as the player knows them.
+    EXPECT_EQ(WideToUtf8(MessageText()),
+              WideToUtf8(ReplaceAll(T(u"RDBAD"), u"%1", u"\"Hovarin/Offline Game/Calendar.xml\"") + u"\n\n" +
+                         T(u"KEPTFILE") + u"\n\"Hovarin/Offline Game/" + Utf8ToWide(kept[0]) + u"\""));
     std::ifstream keptFile(Hovarin() / "Offline Game" / kept[0]);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(keptFile), {}), "<wrong/>");
     m_frontEnd->PopScreen(kPopDone);
@@ -653,7 +655,7 @@ TEST_F(CalendarScreenTest, AHalfReadEntryIsLeftOutSoThatTheWrittenCalendarReadsB
     Pump();
     SettleWatchers();
     Pump();
-    EXPECT_EQ(MessageText().rfind(u"Failed to load calendar!\n", 0), 0u);
+    EXPECT_EQ(MessageText().rfind(ReplaceAll(T(u"RDBAD"), u"%1", u"\"Hovarin/Offline Game/Calendar.xml\""), 0), 0u);
     EXPECT_EQ(Calendar().GetEventCount(), 1u);
     m_frontEnd->PopScreen(kPopDone);
     Pump();

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "competition/screens/calendar_screen.h"
 #include "competition/screens/offline_cup_menu.h"
 #include "competition/screens/offline_cup_screens.h"
 #include "competition/screens/offline_cup_settings_screen.h"
@@ -555,6 +556,162 @@ TEST_F(CupScreensTest, AnAddedParticipantShowsAtTheEndOfTheStartList)
     EXPECT_GT(bar.GetPosition(), end);
     m_frontEnd->PopScreen(kPopDone);
     Pump();
+}
+
+// The set-up's screens over the season made from the roster, with the file
+// watchers settled after each change on disk.
+class SetUpFileScreensTest : public seasonscreenstest::SeasonScreensTest
+{
+protected:
+    void SetUp() override
+    {
+        SeasonScreensTest::SetUp();
+        if (IsSkipped())
+            return;
+        m_screen->root->AddChild(m_frontEnd.Get());
+        m_frontEnd->Restart();
+        Pump();
+    }
+};
+
+// A folder or a pipe in the place of a set-up file is no damaged file: put
+// there while its screen shows, or found there when the screen opens, it is
+// left where it is and told as what it is, by the file as the player knows
+// it; the screen offers nothing to fill or change in its place and writes
+// nothing when left. Once it is gone, the file is missing as any other.
+TEST_F(SetUpFileScreensTest, AFolderOrAPipeInASetUpFilesPlaceIsLeftThereAndToldAsWhatItIs)
+{
+    struct Screen
+    {
+        ScreenId id;
+        const char16_t* file;
+        // Whether it follows its file while it shows.
+        bool follows;
+    };
+    const Screen screens[] = {
+        {ScreenId::Calendar, u"Calendar.xml", true},
+        {ScreenId::Participants, u"Individual Start List.xml", true},
+        {ScreenId::TeamSelection, u"Team Start List.xml", true},
+        {ScreenId::SuperTeamSelection, u"Super Team Start List.xml", true},
+        {ScreenId::OfflineCupSettings, u"Settings.xml", false},
+    };
+    const struct
+    {
+        const char* name;
+        bool folder;
+        const char16_t* key;
+    } things[] = {
+        {"folder", true, u"RDDIR"},
+        {"pipe", false, u"RDNOFILE"},
+    };
+    const CMLanguageTable& texts = *WindowManager()->GetLanguageTable();
+    const std::filesystem::path setUp = Hovarin() / "Offline Game";
+    for (const Screen& screen : screens)
+    {
+        const std::filesystem::path file = setUp / WideToUtf8(screen.file);
+        const std::string original = fetest::ReadBytes(file);
+        CMUiElement& shown = *m_frontEnd->GetScreen(screen.id);
+        const auto unread = [&]
+        {
+            if (screen.id == ScreenId::Calendar)
+                return static_cast<CMCalendarScreen&>(shown).IsSeasonCalendarUnread();
+            if (screen.id == ScreenId::OfflineCupSettings)
+                return static_cast<CMOfflineCupSettingsScreen&>(shown).IsSeasonSettingsUnread();
+            return static_cast<CMStartListScreen&>(shown).IsSeasonListUnread();
+        };
+        // Nothing to add to, fill or set in its place.
+        const auto nothingToChange = [&]
+        {
+            if (screen.id == ScreenId::Calendar)
+            {
+                auto& calendar = static_cast<CMCalendarScreen&>(shown);
+                calendar.OnHillClick(0);
+                EXPECT_EQ(calendar.GetEventCount(), 0u);
+            }
+            else if (screen.id == ScreenId::OfflineCupSettings)
+                EXPECT_FALSE(static_cast<CMOfflineCupSettingsScreen&>(shown).GetDelaySlider()->IsVisible());
+            else
+                EXPECT_FALSE(static_cast<CMStartListScreen&>(shown).GetPoolView()->IsVisible());
+        };
+        const auto leftThere = [&](bool folder)
+        {
+            EXPECT_EQ(std::filesystem::is_directory(file), folder);
+            EXPECT_EQ(std::filesystem::is_fifo(file), !folder);
+            const std::string kept = file.stem().string() + "-";
+            for (const auto& entry : std::filesystem::directory_iterator(setUp))
+                EXPECT_NE(entry.path().filename().string().rfind(kept, 0), 0u) << entry.path();
+        };
+        for (const auto& thing : things)
+        {
+            SCOPED_TRACE(WideToUtf8(screen.file) + ", " + thing.name);
+            const std::u16string told =
+                ReplaceAll(texts.GetText(thing.key), u"%1", u"\"Hovarin/Offline Game/" + std::u16string(screen.file) + u"\"") +
+                u"\n\n" + texts.GetText(screen.id == ScreenId::OfflineCupSettings ? u"SETUNREAD" : u"UNREADWAIT");
+            // The watcher tells the file's removal; a folder, which it does
+            // not follow, is there by the time it tells.
+            const auto place = [&]
+            {
+                std::filesystem::remove(file);
+                if (thing.folder)
+                    std::filesystem::create_directories(file / "inside");
+                else
+                    ASSERT_TRUE(hvr4test::MakePipe(file));
+                SettleWatchers();
+                Pump();
+            };
+            fetest::WriteBytes(file, original);
+            SettleWatchers();
+            if (screen.follows)
+            {
+                m_frontEnd->PushScreen(screen.id);
+                Pump();
+                ASSERT_FALSE(unread());
+                place();
+                EXPECT_EQ(WideToUtf8(MessageText()), WideToUtf8(told));
+                EXPECT_TRUE(unread());
+                m_frontEnd->CloseMessage();
+                nothingToChange();
+                m_frontEnd->PopScreen(kPopDone);
+                Pump();
+                EXPECT_EQ(MessageText(), u"");
+                leftThere(thing.folder);
+            }
+            else
+                place();
+            // Opened over it.
+            m_frontEnd->PushScreen(screen.id);
+            Pump();
+            EXPECT_EQ(WideToUtf8(MessageText()), WideToUtf8(told));
+            EXPECT_TRUE(unread());
+            m_frontEnd->CloseMessage();
+            nothingToChange();
+            if (!screen.follows)
+            {
+                m_frontEnd->PopScreen(kPopDone);
+                Pump();
+                EXPECT_EQ(MessageText(), u"");
+                leftThere(thing.folder);
+            }
+            // Gone: a missing file, the screen as usual (followed at once
+            // where the screen follows its file); a start list or calendar
+            // left as it shows is not written (the set-up's settings take
+            // the defaults shown).
+            std::filesystem::remove_all(file);
+            SettleWatchers();
+            Pump();
+            if (!screen.follows)
+            {
+                m_frontEnd->PushScreen(screen.id);
+                Pump();
+            }
+            EXPECT_FALSE(unread());
+            EXPECT_EQ(MessageText(), u"");
+            m_frontEnd->PopScreen(kPopDone);
+            Pump();
+            EXPECT_EQ(std::filesystem::exists(file), !screen.follows);
+        }
+        fetest::WriteBytes(file, original);
+    }
 }
 
 // The screen reads the season's start list again when it changes on disk; a

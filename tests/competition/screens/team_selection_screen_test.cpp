@@ -446,7 +446,7 @@ TEST_F(TeamSelection, FilesOfOneTeamInOtherLettersAreOneTeamAndTheOtherIsTold)
     const std::u16string told =
         ReplaceAll(ReplaceAll(WindowManager()->GetLanguageTable()->GetText(u"TEAMCASE"), u"%1", u"nor.xml"),
                    u"%2", u"NOR.xml") +
-        u"\n" + PathForMessage(m_frontEnd->GetTeamFiles()->GetFolder());
+        u"\nHovarin/Teams/";
     EXPECT_EQ(WideToUtf8(MessageText()), WideToUtf8(told));
     EXPECT_EQ(screen.GetStartListIds(), (Ids{u"NOR"}));
     EXPECT_FALSE(StartEntry(0).IsMissing());
