@@ -5,8 +5,9 @@
 // "Rank" and "Bib" stand apart; the start-list screens' NEW buttons hold
 // their captions clear of their frames; the sheets' three record lines stand
 // apart one under the other; the calendar's event kind sits inside its box;
-// the question before the season is left stands inside its box; the season
-// settings' captions stand clear of their values.
+// the question before the season is left stands inside its box; the box of
+// a failed save ends its text clear of its button; the season settings'
+// captions stand clear of their values.
 #include <memory>
 #include <string>
 #include <utility>
@@ -20,8 +21,12 @@
 #include "competition/screens/individual_competition_sheet.h"
 #include "competition/screens/individual_qualification_sheet.h"
 #include "competition/screens/offline_cup_settings_screen.h"
+#include "competition/screens/season_screen_checks.h"
 #include "competition/screens/team_result_rows.h"
+#include "competition/season_file_error.h"
+#include "core/exception.h"
 #include "core/language_table.h"
+#include "core/shown_path.h"
 #include "gui/buttons.h"
 #include "gui/drop_down_list.h"
 #include "gui/label.h"
@@ -51,6 +56,11 @@ constexpr float kGap = 6.0f;
 // The room, in units, that reads as a gap between a line of text and the
 // line or the border above or below it.
 constexpr float kLineGap = 4.0f;
+
+// The room, in units, between a box's last line of text and its buttons:
+// more than its lines keep from each other, so that the button does not
+// read as one of them.
+constexpr float kButtonGap = 10.0f;
 
 // A custom hill's place as long as its file's name may make it, with the
 // size and nation the name carries after it.
@@ -417,6 +427,52 @@ TEST_P(SeasonTextsAtSize, TheAbortQuestionStandsInsideItsBoxAboveItsButtons)
     EXPECT_LE(down.second, buttons - kLineGap);
     box.OnButton(1);
     Pump(1);
+}
+
+// The box of a save that failed, with each reason the save can give: its
+// texts stand inside its panel, and the last line ends clear of OK, further
+// from it than the lines stand from each other (it stood 5 units above, and
+// at 1024 x 768 read as touching it).
+TEST_P(SeasonTextsAtSize, TheSaveFailureBoxEndsItsTextClearOfItsButton)
+{
+    StartSeason();
+    const CMLanguageTable& texts = *WindowManager()->GetLanguageTable();
+    const std::u16string hovarin = GetDocumentsPath(u"Hovarin", true);
+    const std::unique_ptr<CMException> errors[] = {
+        std::make_unique<CMSeasonCopyError>(true, u"No space left on device"),
+        std::make_unique<CMSeasonCopyError>(false, u"Permission denied"),
+        std::make_unique<CMSeasonFileError>(SeasonFile::kStandings, std::u16string(),
+                                            SeasonFileFault::kFolder, u"Is a directory"),
+        std::make_unique<CMSeasonFileError>(SeasonFile::kSkiJumper, u"Hal Aromark-NOR",
+                                            SeasonFileFault::kDamaged, u"Invalid file"),
+        std::make_unique<CMExceptionFileCopy>(
+            PathForMessage(hovarin + u"Runtime\\Ski Jumpers\\Anna Berg-FIN.xml"),
+            PathForMessage(hovarin + u".season-copy.tmp\\Ski Jumpers\\Anna Berg-FIN.xml"),
+            u"No space left on device"),
+    };
+    CMTwoLineMessageBox& box = *SeasonScreen().GetFailureBox();
+    for (const auto& error : errors)
+    {
+        SeasonScreen().ShowFailure(u"SAVEFAIL", DescribeRefusedSave(texts, *error));
+        Pump();
+        SCOPED_TRACE(WideToUtf8(box.GetSecondMessage()->GetShownText()));
+        const CMUiElement& panel = *box.GetPanel();
+        const float left = Left(panel);
+        const float right = left + panel.GetWidth();
+        const float top = Top(panel);
+        const float button = DrawnDown(*box.GetButton(0), left, right).first;
+        for (CMLabel* text : {box.GetMessage(), box.GetSecondMessage()})
+        {
+            const auto across = Drawn(*text, top, button);
+            EXPECT_GE(across.first, left + 2.0f * kGap);
+            EXPECT_LE(across.second, right - 2.0f * kGap);
+        }
+        const auto down = DrawnDown(*box.GetSecondMessage(), left, right);
+        EXPECT_GE(down.first, DrawnDown(*box.GetMessage(), left, right).second + kLineGap);
+        EXPECT_GE(button - down.second, kButtonGap);
+        box.OnButton(0);
+        Pump();
+    }
 }
 
 // The season settings' captions above their sliders stand clear of the
