@@ -4,10 +4,11 @@
 // and in the result sheet's title; the result and qualification sheets'
 // "Rank" and "Bib" stand apart; the start-list screens' NEW buttons hold
 // their captions clear of their frames; the sheets' three record lines stand
-// apart one under the other; the calendar's event kind sits inside its box;
-// the question before the season is left stands inside its box; the box of
-// a failed save ends its text clear of its button; the season settings'
-// captions stand clear of their values.
+// apart one under the other; the calendar's event kind sits inside its box
+// and its open list keeps its last row clear of its border; the question
+// before the season is left stands inside its box; the box of a failed save
+// ends its text clear of its button; the season settings' captions stand
+// clear of their values.
 #include <memory>
 #include <string>
 #include <utility>
@@ -369,7 +370,9 @@ TEST_P(SeasonTextsAtSize, TheCalendarsEventKindSitsInsideItsBox)
 
 // The open list of the calendar's event kinds: the foot of the "p" of
 // "Super team", in the last row, stands inside the list's lower border (it
-// touched it, and crossed it at 1024 x 768).
+// touched it, and crossed it at 1024 x 768), as clear of it as the first
+// row's letters stand of the upper border (with a pixel of ground where
+// they had three, at 1024 x 768, it still looked to sit on the border).
 TEST_P(SeasonTextsAtSize, TheOpenEventKindListHoldsItsLastRowInsideItsBorder)
 {
     CMDropDownList& kind = ShowCalendarEventKind();
@@ -390,6 +393,9 @@ TEST_P(SeasonTextsAtSize, TheOpenEventKindListHoldsItsLastRowInsideItsBorder)
         EXPECT_GE(drawn.first, Top(frame) + 3.0f * pixel) << WideToUtf8(row.GetText());
         EXPECT_LE(drawn.second, inside - pixel) << WideToUtf8(row.GetText());
     }
+    const float above = DrawnDown(*kind.GetRow(0), left, right).first - (Top(frame) + 2.0f * pixel);
+    const float below = inside - DrawnDown(*kind.GetRow(2), left, right).second;
+    EXPECT_GE(below, above - 0.5f * pixel) << "above the first row " << above << ", below the last " << below;
     const CMLanguageTable& texts = *WindowManager()->GetLanguageTable();
     EXPECT_EQ(static_cast<CMLabel&>(*kind.GetRow(2)).GetText(), texts.GetText(u"MODSUPER"));
     kind.SetOpen(false);
