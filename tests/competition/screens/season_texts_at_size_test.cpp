@@ -6,9 +6,12 @@
 // their captions clear of their frames; the sheets' three record lines stand
 // apart one under the other; the calendar's event kind sits inside its box
 // and its open list keeps its last row clear of its border; the question
-// before the season is left stands inside its box; the box of a failed save
-// ends its text clear of its button; the season settings' captions stand
-// clear of their values.
+// before the season is left stands inside its box; the season screen says
+// whole why no competition is available; the box of a failed save ends its
+// text clear of its button; the season settings' captions stand clear of
+// their values.
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -433,6 +436,113 @@ TEST_P(SeasonTextsAtSize, TheAbortQuestionStandsInsideItsBoxAboveItsButtons)
     EXPECT_LE(down.second, buttons - kLineGap);
     box.OnButton(1);
     Pump(1);
+}
+
+// Every reason the season screen gives for naming no next competition:
+// the title says that none is available, whole ("Next competition: not
+// available (the results of the last competition are..." was cut), and the
+// reason stands whole where the hill panel stands otherwise, below the
+// title's band and inside the screen's margin.
+TEST_P(SeasonTextsAtSize, TheSeasonScreenSaysWholeWhyNoCompetitionIsAvailable)
+{
+    StartSeason();
+    CMOfflineGameScreen& screen = SeasonScreen();
+    const fs::path runtime = Hovarin() / "Runtime";
+    const fs::path calendarFile = runtime / "Calendar.xml";
+    const fs::path settingsFile = runtime / "Settings.xml";
+    const std::string calendar = fetest::ReadBytes(calendarFile);
+    const std::string settings = fetest::ReadBytes(settingsFile);
+    const fs::perms open = fs::status(runtime).permissions();
+    const auto cut = [](const fs::path& file, const std::string& bytes)
+    { fetest::WriteBytes(file, bytes.substr(0, bytes.size() / 2)); };
+    struct Case
+    {
+        const char16_t* reason;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        {u"NEXTUNSAVED", [&] { screen.SetCompetitionUnsaved(true); }},
+        {u"NEXTNOACCESS",
+         [&] {
+             fs::permissions(runtime, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+         }},
+        {u"NEXTNOHILL",
+         [&]
+         {
+             CMCalendar missing;
+             const CMCompetitionSettings plain = Plain();
+             missing.AddHill(u"Nowhere-HS100-NOR", true, &plain);
+             missing.Save(Runtime(u"Calendar.xml"));
+         }},
+        {u"NEXTSET", [&] { cut(settingsFile, settings); }},
+        {u"NEXTNOSET", [&] { fs::remove(settingsFile); }},
+        {u"NEXTUNREAD", [&] { screen.SetSeasonUnread(true); }},
+        {u"NEXTCAL", [&] { cut(calendarFile, calendar); }},
+        {u"NEXTNOCAL",
+         [&]
+         {
+             screen.SetCompetitionIndex(1);
+             fs::remove(calendarFile);
+         }},
+    };
+    const CMLanguageTable& texts = *WindowManager()->GetLanguageTable();
+    CMLabel& title = *screen.GetTitle();
+    CMLabel& reason = *screen.GetReason();
+    const float top = Top(title);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(WideToUtf8(c.reason));
+        c.make();
+        std::error_code error;
+        const bool closed = !fs::exists(runtime / "Standings.xml", error) && error;
+        if (std::u16string_view(c.reason) == u"NEXTNOACCESS" && !closed)
+        {
+            // Not for a user the system lets open any folder.
+            fs::permissions(runtime, open);
+            continue;
+        }
+        // The screen reads what the case made before it is drawn, not
+        // between two frames of a measure.
+        if (!closed)
+            SettleWatchers();
+        screen.Refresh();
+        Pump();
+        if (screen.GetMessageBox()->GetParent() != nullptr)
+            screen.GetMessageBox()->OnButton(0);
+        Pump();
+        EXPECT_FALSE(screen.GetHillPanel()->IsVisible());
+        EXPECT_EQ(title.GetText(), texts.GetText(u"NEXTCOMP") + u" " + texts.GetText(u"NEXTNA"));
+        EXPECT_EQ(title.GetShownText(), title.GetText());
+        EXPECT_LE(Drawn(title, top, top + 30.0f).second, 1250.0f);
+
+        ASSERT_TRUE(reason.IsVisible());
+        EXPECT_EQ(reason.GetText(), texts.GetText(c.reason));
+        // Broken into lines between its words, every word kept.
+        EXPECT_EQ(ReplaceAll(reason.GetShownText(), u"\n", u" "), reason.GetText());
+        // Clear of the buttons on its left, before the right margin.
+        const CMTextButton& buttons = *screen.GetButton(u"CONT");
+        const auto across = Drawn(reason, 0.0f, 960.0f);
+        EXPECT_GE(across.first, Left(buttons) + buttons.GetWidth() + 2.0f * kGap);
+        EXPECT_LE(across.second, 1250.0f);
+        const auto down = DrawnDown(reason, 0.0f, 1280.0f);
+        EXPECT_GE(down.first, top + 30.0f + kLineGap);
+        EXPECT_LE(down.second, 960.0f - kLineGap);
+
+        fs::permissions(runtime, open);
+        screen.SetCompetitionUnsaved(false);
+        screen.SetSeasonUnread(false);
+        screen.SetCompetitionIndex(0);
+        if (fetest::ReadBytes(calendarFile) != calendar || fetest::ReadBytes(settingsFile) != settings)
+        {
+            fetest::WriteBytes(calendarFile, calendar);
+            fetest::WriteBytes(settingsFile, settings);
+            SettleWatchers();
+        }
+    }
+    screen.Refresh();
+    Pump();
+    EXPECT_TRUE(screen.GetHillPanel()->IsVisible());
+    EXPECT_FALSE(reason.IsVisible());
 }
 
 // The box of a save that failed, with each reason the save can give: its
