@@ -30,7 +30,7 @@ CMListBoxBase::CMListBoxBase(CMWindowManager* windowManager, float x, float y, f
       m_scrollStamp(windowManager->GetClock()->GetFrameTime()), m_textWidth(textWidth),
       m_buttonWidth(buttonWidth), m_height(height), m_rowHeight(rowHeight), m_opensUpward(opensUpward)
 {
-    m_viewport.Reset(new CMGridViewport(windowManager, 0.0f, kListPadding, textWidth,
+    m_viewport.Reset(new CMGridViewport(windowManager, 0.0f, kListPaddingAbove, textWidth,
                                         static_cast<float>(visibleRows) * rowHeight, 0.0f, rowHeight));
 }
 
@@ -90,7 +90,7 @@ void CMListBoxBase::LayoutList(bool scrollBarNeeded)
     // Without a scroll bar the rows use its column too.
     const float width = m_textWidth + (scrollBarNeeded ? 0.0f : m_buttonWidth);
     m_viewport->SetSize(width, shown - 0.5f);
-    m_listFrameElement->SetSize(width, shown + 2.0f * kListPadding);
+    m_listFrameElement->SetSize(width, shown + kListPaddingTotal);
 }
 
 void CMListBoxBase::SetCustomText(const std::u16string& text, const std::u16string& key)
@@ -206,7 +206,7 @@ void CMListBoxBase::SetScrollPosition(uint32_t position)
 void CMListBoxBase::SetOpen(bool open)
 {
     const bool wasOpen = m_open;
-    const float listHeight = static_cast<float>(ShownRows()) * m_rowHeight + 2.0f * kListPadding;
+    const float listHeight = static_cast<float>(ShownRows()) * m_rowHeight + kListPaddingTotal;
     CMUiElement::SetSize(m_textWidth + m_buttonWidth, m_height + (open ? listHeight : 0.0f));
     m_listFrameElement->SetVisible(open);
     m_scrollBar->SetVisible(open && GetCount() > m_visibleRows);
@@ -258,7 +258,7 @@ void CMListBoxBase::SetOpen(bool open)
     }
     if (m_opensUpward && open != wasOpen)
     {
-        const float shift = m_viewport->GetHeight() + 2.0f * kListPadding;
+        const float shift = m_viewport->GetHeight() + kListPaddingTotal;
         SetPosition(GetX(), open ? GetY() - shift : GetY() + shift);
         m_captionElement->SetPosition(0.0f, open ? shift : 0.0f);
     }
@@ -336,7 +336,7 @@ bool CMListBoxBase::OnLeftDown(float x, float y, uint32_t, uint8_t)
     const float left = GetParentOriginX() + GetX();
     const float top = GetParentOriginY() + GetY();
     if (x > left && x < left + m_textWidth && y > top &&
-        y < top + static_cast<float>(m_visibleRows) * m_rowHeight + 2.0f * kListPadding + m_height)
+        y < top + static_cast<float>(m_visibleRows) * m_rowHeight + kListPaddingTotal + m_height)
         m_pressed = true;
     return false;
 }
@@ -485,7 +485,7 @@ CMDropDownList::CMDropDownList(CMWindowManager* windowManager, float x, float y,
       // caption clear of its frame with smaller ones.
       m_captionSize(std::min(24.0f, height - 6.0f))
 {
-    const float listHeight = static_cast<float>(visibleRows) * rowHeight + 2.0f * kListPadding;
+    const float listHeight = static_cast<float>(visibleRows) * rowHeight + kListPaddingTotal;
     m_captionFrame = CreatePixelFrame(windowManager, width, height, 2.0f, FieldPatch(false).cells);
     m_captionControl.Reset(
         new CMSpriteControl(windowManager, m_captionFrame.Get(), 0.0f, 0.0f, width, height));

@@ -31,8 +31,13 @@ public:
     // a row's letters take nearly all of its height, and the foot of a "p"
     // in the last row touched the frame's lower border (and crossed it on a
     // display whose pixels are larger than a unit), the capitals of the
-    // first its upper one.
-    static constexpr float kListPadding = 3.0f;
+    // first its upper one. A row's letters hang from its top, where the font
+    // leaves a little room above them, and reach down to its foot: below
+    // the last row the frame keeps that much more, so that its letters stand
+    // as clear of the lower border as the first row's of the upper one.
+    static constexpr float kListPaddingAbove = 3.0f;
+    static constexpr float kListPaddingBelow = 5.0f;
+    static constexpr float kListPaddingTotal = kListPaddingAbove + kListPaddingBelow;
 
     ~CMListBoxBase() override;
 

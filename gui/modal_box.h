@@ -101,9 +101,11 @@ protected:
     float PlaceTexts() override;
 
 private:
-    // Below a one-line message; the texts end above the buttons at 120.
+    // Below a one-line message; the texts end 15 units above the buttons
+    // at 120, as two lines of the second text do: a panel grown for more
+    // keeps that room (with 5 the last line read as touching OK).
     static constexpr float kSecondTextY = 55.0f;
-    static constexpr float kTextRoomBottom = 115.0f;
+    static constexpr float kTextRoomBottom = 105.0f;
 
     CMCountedPtr<CMLabel> m_secondMessage;
 };

@@ -21,6 +21,8 @@
 #include "gui/folder_dialogs.h"
 #include "gui/label.h"
 #include "gui/modal_box.h"
+#include "gui/text_colour.h"
+#include "gui/widget_sheet.h"
 #include "hill/custom_hill_factors.h"
 #include "hill/hill.h"
 #include "hill/hill_name.h"
@@ -97,6 +99,14 @@ CMOfflineGameScreen::CMOfflineGameScreen(CMFrontEnd* frontEnd) : CMMenuScreen(fr
     m_hillPanel.Reset(new CMCompetitionHillPanel(windowManager));
     m_hillPanel->SetPosition(430.0f, 160.0f);
     AddChild(m_hillPanel.Get());
+    // A sentence of its own in the hill panel's place, broken into lines
+    // before the screen's right margin: in the title, after "not
+    // available", the longer reasons ran past the screen's edge.
+    m_reason.Reset(new CMLabel(windowManager, 430.0f, 160.0f, std::u16string(), kDefaultFont, 24.0f,
+                               kTextColour, 1.0f, 1.0f, 0, 0, -1.0f, -1.0f));
+    m_reason->SetWrapWidth(1280.0f - 430.0f - 30.0f);
+    m_reason->SetVisible(false);
+    AddChild(m_reason.Get());
 }
 
 CMOfflineGameScreen::~CMOfflineGameScreen()
@@ -213,12 +223,19 @@ void CMOfflineGameScreen::SetScreenTitle(const std::u16string& title)
     SetTitle(title);
 }
 
-void CMOfflineGameScreen::ShowNoCompetition(const std::u16string& title)
+void CMOfflineGameScreen::ShowNoCompetition(const std::u16string& title, const std::u16string& reason)
 {
     m_hillPanel->SetVisible(false);
     SetScreenTitle(title);
+    m_reason->SetText(reason);
+    m_reason->SetVisible(!reason.empty());
     ShowEntrantButton(3);
     GetButton(u"CONT")->SetEmphasis(true);
+}
+
+void CMOfflineGameScreen::ShowUnavailable(const char16_t* reason)
+{
+    ShowNoCompetition(Text(u"NEXTCOMP") + u" " + Text(u"NEXTNA"), Text(reason));
 }
 
 void CMOfflineGameScreen::Refresh()
@@ -236,11 +253,13 @@ void CMOfflineGameScreen::Refresh()
     {
         // A damaged season file: the player is told, and nothing can start
         // until it is mended.
-        ShowNoCompetition(Text(u"NEXTCOMP") + u" " + Text(u"NEXTNA"));
+        ShowUnavailable(LanguageKey(u"NEXTNOHILL"));
         m_fileUnread = true;
         ShowError(error);
     }
     LogScreen("season screen " + WideToUtf8(m_titleText));
+    if (m_reason->IsVisible())
+        LogScreen("season screen reason " + WideToUtf8(m_reason->GetText()));
 }
 
 void CMOfflineGameScreen::RefreshFromFiles()
@@ -249,7 +268,7 @@ void CMOfflineGameScreen::RefreshFromFiles()
     {
         // The index may be another season's: no competition is named, but
         // CONTINUE stays, to read the season again once it is mended.
-        ShowNoCompetition(Text(u"NEXTCOMP") + u" " + Text(u"NEXTUNREAD"));
+        ShowUnavailable(LanguageKey(u"NEXTUNREAD"));
         GetButton(u"CONT")->SetEmphasis(false);
         return;
     }
@@ -257,7 +276,7 @@ void CMOfflineGameScreen::RefreshFromFiles()
     {
         // The competition counted as held is not in the season's files
         // yet: what comes next depends on whether it ever is.
-        ShowNoCompetition(Text(u"NEXTCOMP") + u" " + Text(u"NEXTUNSAVED"));
+        ShowUnavailable(LanguageKey(u"NEXTUNSAVED"));
         return;
     }
     CMCalendar calendar;
@@ -275,7 +294,7 @@ void CMOfflineGameScreen::RefreshFromFiles()
         {
             if (m_competitionIndex > 0)
             {
-                ShowNoCompetition(Text(u"NEXTCOMP") + u" " + Text(u"NEXTNOCAL"));
+                ShowUnavailable(LanguageKey(u"NEXTNOCAL"));
                 m_fileUnread = true;
                 m_continueRefusal = DescribeSeasonError(*GetWindowManager()->GetLanguageTable(), error);
                 return;
@@ -285,9 +304,8 @@ void CMOfflineGameScreen::RefreshFromFiles()
         {
             // Told as what it is, not as a missing hill; the screen follows
             // the file and names the next competition once it is mended.
-            ShowNoCompetition(Text(u"NEXTCOMP") + u" " +
-                              Text(error.GetFault() == SeasonFileFault::kNoAccess ? LanguageKey(u"NEXTNOACCESS")
-                                                                                 : LanguageKey(u"NEXTCAL")));
+            ShowUnavailable(error.GetFault() == SeasonFileFault::kNoAccess ? LanguageKey(u"NEXTNOACCESS")
+                                                                           : LanguageKey(u"NEXTCAL"));
             m_fileUnread = true;
             ShowError(error);
             return;
@@ -314,10 +332,9 @@ void CMOfflineGameScreen::RefreshFromFiles()
     }
     catch (const CMSeasonFileError& error)
     {
-        ShowNoCompetition(Text(u"NEXTCOMP") + u" " +
-                          Text(error.GetFault() == SeasonFileFault::kAway       ? LanguageKey(u"NEXTNOSET")
-                               : error.GetFault() == SeasonFileFault::kNoAccess ? LanguageKey(u"NEXTNOACCESS")
-                                                                                : LanguageKey(u"NEXTSET")));
+        ShowUnavailable(error.GetFault() == SeasonFileFault::kAway       ? LanguageKey(u"NEXTNOSET")
+                        : error.GetFault() == SeasonFileFault::kNoAccess ? LanguageKey(u"NEXTNOACCESS")
+                                                                         : LanguageKey(u"NEXTSET"));
         m_fileUnread = true;
         ShowError(error);
         return;
@@ -338,12 +355,13 @@ void CMOfflineGameScreen::RefreshFromFiles()
         if (type < 3)
             title += Text(modes[type]);
         SetScreenTitle(title);
+        m_reason->SetVisible(false);
         ShowEntrantButton(type);
         GetButton(u"CONT")->SetEmphasis(false);
     }
     catch (const CMExceptionFileNotFound&)
     {
-        ShowNoCompetition(Text(u"NEXTCOMP") + u" " + Text(u"NEXTNA"));
+        ShowUnavailable(LanguageKey(u"NEXTNOHILL"));
     }
 }
 

@@ -14,6 +14,7 @@ class CMException;
 class CMFileNameDialog;
 class CMFileWatcher;
 class CMFrontEnd;
+class CMLabel;
 class CMMessageBox;
 class CMTwoLineMessageBox;
 class CMNameListDialog;
@@ -105,6 +106,9 @@ public:
 
     CMTextButton* GetButton(const std::u16string& key) const;
     const std::u16string& GetTitleText() const { return m_titleText; }
+    // Why no next competition is available, where the hill panel stands
+    // otherwise; hidden while one is named.
+    CMLabel* GetReason() const { return m_reason.Get(); }
     CMCompetitionHillPanel* GetHillPanel() const { return m_hillPanel.Get(); }
     CMMessageBox* GetMessageBox() const { return m_messageBox.Get(); }
     CMTwoLineMessageBox* GetFailureBox() const { return m_failureBox.Get(); }
@@ -115,7 +119,9 @@ public:
 private:
     void RefreshFromFiles();
     void SetScreenTitle(const std::u16string& title);
-    void ShowNoCompetition(const std::u16string& title);
+    void ShowNoCompetition(const std::u16string& title, const std::u16string& reason = {});
+    // No next competition is available, for the reason of that key.
+    void ShowUnavailable(const char16_t* reason);
     void ShowEntrantButton(uint32_t type);
     void DeleteEntry(const std::u16string& path);
     const std::u16string& Text(const std::u16string& key) const;
@@ -128,6 +134,7 @@ private:
     CMCountedPtr<CMNameListDialog> m_saveDialog;
     CMCountedPtr<CMSyncDialog> m_syncDialog;
     CMCountedPtr<CMCompetitionHillPanel> m_hillPanel;
+    CMCountedPtr<CMLabel> m_reason;
     uint32_t m_competitionIndex = 0;
     bool m_seasonUnread = false;
     bool m_competitionUnsaved = false;

@@ -2252,10 +2252,9 @@ TEST_F(UnsavedCompetitionProcess, TheWindowClosedWhileAFinishedCompetitionWaitsF
     EXPECT_LT(saved, screens.rfind(" quit\n")) << screens;
     // Until it was saved, the season screen named no next competition.
     const std::string waiting = screens.substr(unsaved, saved - unsaved);
-    EXPECT_NE(
-        waiting.find("season screen Next competition: not available (the results of the last competition "
-                     "are not saved yet)"),
-        std::string::npos)
+    EXPECT_NE(waiting.find("season screen Next competition: not available\n"), std::string::npos) << screens;
+    EXPECT_NE(waiting.find("season screen reason The results of the last competition are not saved yet.\n"),
+              std::string::npos)
         << screens;
     EXPECT_EQ(waiting.find("season screen Next competition: Lindvika"), std::string::npos) << screens;
     ExpectSavedOnce(user);

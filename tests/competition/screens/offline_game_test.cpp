@@ -71,6 +71,19 @@ protected:
         Pump();
     }
     std::u16string T(const char16_t* key) { return Text(WindowManager(), key); }
+    // What the season screen says of the next competition: its title, and
+    // below it the reason where none is available.
+    std::u16string ScreenSays()
+    {
+        const CMLabel& reason = *SeasonScreen().GetReason();
+        return SeasonScreen().GetTitleText() +
+               (reason.IsVisible() ? u"\n" + reason.GetText() : std::u16string());
+    }
+    // No next competition available, for the reason of `key`.
+    std::u16string Unavailable(const char16_t* key)
+    {
+        return T(u"NEXTCOMP") + u" " + T(u"NEXTNA") + u"\n" + T(key);
+    }
     // The text of `key` as told with no saved season to load, `way` its way
     // on.
     std::u16string NoSave(const char16_t* key, const char16_t* way) { return WithoutSave(T(key), T(way)); }
@@ -815,7 +828,7 @@ TEST_F(OfflineGameTest, TitlesForAnEmptyCalendarAndAMissingHill)
     StartSeason();
     CMCalendar().Save(Runtime(u"Calendar.xml"));
     SeasonScreen().Refresh();
-    EXPECT_EQ(SeasonScreen().GetTitleText(), T(u"NEXTCOMP") + u" " + T(u"NOTSEL"));
+    EXPECT_EQ(ScreenSays(), T(u"NEXTCOMP") + u" " + T(u"NOTSEL"));
     EXPECT_FALSE(SeasonScreen().GetHillPanel()->IsVisible());
     EXPECT_TRUE(SeasonScreen().GetButton(u"CONT")->IsEmphasised());
     CMCalendar missing;
@@ -823,7 +836,7 @@ TEST_F(OfflineGameTest, TitlesForAnEmptyCalendarAndAMissingHill)
     missing.AddHill(u"Nowhere-HS100-NOR", true, &settings);
     missing.Save(Runtime(u"Calendar.xml"));
     SeasonScreen().Refresh();
-    EXPECT_EQ(SeasonScreen().GetTitleText(), T(u"NEXTCOMP") + u" " + T(u"NEXTNA"));
+    EXPECT_EQ(ScreenSays(), Unavailable(u"NEXTNOHILL"));
     EXPECT_FALSE(SeasonScreen().GetButton(u"WC002")->IsVisible());
     EXPECT_TRUE(SeasonScreen().GetButton(u"CONT")->IsEmphasised());
 }
@@ -1227,7 +1240,7 @@ TEST_F(OfflineGameTest, ADamagedCupOrCalendarKeepsWhatWasHeldAndTheMendedSeasonG
     EXPECT_NE(MessageText().find(u"Four Hills"), std::u16string::npos) << WideToUtf8(MessageText());
     m_frontEnd->CloseMessage();
     expectHeld();
-    EXPECT_EQ(SeasonScreen().GetTitleText(), third);
+    EXPECT_EQ(ScreenSays(), third);
     SeasonScreen().RequestNextCompetition(0);
     Pump();
     EXPECT_NE(BoxText().find(u"Four Hills"), std::u16string::npos) << WideToUtf8(BoxText());
@@ -1247,7 +1260,7 @@ TEST_F(OfflineGameTest, ADamagedCupOrCalendarKeepsWhatWasHeldAndTheMendedSeasonG
     m_season->Show();
     Pump();
     CloseBox();
-    EXPECT_EQ(SeasonScreen().GetTitleText(), T(u"NEXTCOMP") + u" " + T(u"NEXTUNREAD"));
+    EXPECT_EQ(ScreenSays(), Unavailable(u"NEXTUNREAD"));
     EXPECT_FALSE(SeasonScreen().GetButton(u"CONT")->IsEmphasised());
     SeasonScreen().RequestNextCompetition(0);
     Pump();
@@ -1259,7 +1272,7 @@ TEST_F(OfflineGameTest, ADamagedCupOrCalendarKeepsWhatWasHeldAndTheMendedSeasonG
     m_season->Show();
     Pump();
     expectHeld();
-    EXPECT_EQ(SeasonScreen().GetTitleText(), third);
+    EXPECT_EQ(ScreenSays(), third);
 
     // The calendar: told as a damaged calendar; its screen, left unchanged,
     // writes nothing and moves nothing aside; CONTINUE stops.
@@ -1267,7 +1280,7 @@ TEST_F(OfflineGameTest, ADamagedCupOrCalendarKeepsWhatWasHeldAndTheMendedSeasonG
     const std::string goodCalendar = cutInHalf(calendarFile);
     SettleWatchers();
     Pump(2);
-    EXPECT_EQ(SeasonScreen().GetTitleText(), T(u"NEXTCOMP") + u" " + T(u"NEXTCAL"));
+    EXPECT_EQ(ScreenSays(), Unavailable(u"NEXTCAL"));
     EXPECT_EQ(BoxText(), NoSave(u"SFCAL", u"SFWNEW")) << WideToUtf8(BoxText());
     CloseBox();
     auto& calendar = *static_cast<CMCalendarScreen*>(m_frontEnd->GetScreen(ScreenId::Calendar));
@@ -1285,7 +1298,7 @@ TEST_F(OfflineGameTest, ADamagedCupOrCalendarKeepsWhatWasHeldAndTheMendedSeasonG
     EXPECT_EQ(ReadBytes(calendarFile), goodCalendar.substr(0, goodCalendar.size() / 2));
     EXPECT_FALSE(fs::exists(runtime / "Calendar-2.xml"));
     SeasonScreen().Refresh();
-    EXPECT_EQ(SeasonScreen().GetTitleText(), T(u"NEXTCOMP") + u" " + T(u"NEXTCAL"));
+    EXPECT_EQ(ScreenSays(), Unavailable(u"NEXTCAL"));
     CloseBox();
     m_season->OnNextCompetition(0);
     Pump();
@@ -1297,7 +1310,7 @@ TEST_F(OfflineGameTest, ADamagedCupOrCalendarKeepsWhatWasHeldAndTheMendedSeasonG
     WriteBytes(calendarFile, goodCalendar);
     SettleWatchers();
     Pump(2);
-    EXPECT_EQ(SeasonScreen().GetTitleText(), third);
+    EXPECT_EQ(ScreenSays(), third);
     SeasonScreen().RequestNextCompetition(0);
     Pump();
     ASSERT_TRUE(m_season->IsCompetitionRunning()) << WideToUtf8(BoxText());
@@ -1374,7 +1387,7 @@ TEST_F(OfflineGameTest, AMendedCalendarOrSettingsIsAlwaysSeen)
     const std::string goodCalendar = ReadBytes(calendarFile);
     WriteBytes(calendarFile, goodCalendar.substr(0, goodCalendar.size() / 2));
     SeasonScreen().Refresh();
-    EXPECT_EQ(SeasonScreen().GetTitleText(), T(u"NEXTCOMP") + u" " + T(u"NEXTCAL"));
+    EXPECT_EQ(ScreenSays(), Unavailable(u"NEXTCAL"));
     EXPECT_TRUE(SeasonScreen().IsFileUnread());
     CloseBox();
 
@@ -1423,8 +1436,7 @@ TEST_F(OfflineGameTest, AMendedCalendarOrSettingsIsAlwaysSeen)
         SettleWatchers();
         Pump(2);
         const bool away = !fs::exists(settingsFile);
-        EXPECT_EQ(SeasonScreen().GetTitleText(),
-                  T(u"NEXTCOMP") + u" " + T(away ? u"NEXTNOSET" : u"NEXTSET"));
+        EXPECT_EQ(ScreenSays(), Unavailable(away ? u"NEXTNOSET" : u"NEXTSET"));
         EXPECT_TRUE(SeasonScreen().GetButton(u"CONT")->IsEmphasised());
         EXPECT_NE(BoxText().find(T(u"SFSET")), std::u16string::npos) << WideToUtf8(BoxText());
         EXPECT_EQ(BoxText().find(u"Runtime"), std::u16string::npos) << WideToUtf8(BoxText());
@@ -1436,7 +1448,7 @@ TEST_F(OfflineGameTest, AMendedCalendarOrSettingsIsAlwaysSeen)
         WriteBytes(settingsFile, goodSettings);
         SettleWatchers();
         Pump(2);
-        EXPECT_EQ(SeasonScreen().GetTitleText(), first);
+        EXPECT_EQ(ScreenSays(), first);
         EXPECT_FALSE(SeasonScreen().GetButton(u"CONT")->IsEmphasised());
     }
 }
@@ -1695,7 +1707,7 @@ TEST_F(OfflineGameTest, ASaveTheSeasonWouldNotReadIsRefusedOnTheSeasonScreen)
     EXPECT_EQ(WideToUtf8(BoxText()),
               WideToUtf8(LoadRefused(u"LDBAD", u"Damaged", T(u"SFSTAND"), u"Standings.xml")));
     EXPECT_EQ(m_frontEnd->GetCurrentScreen(), &SeasonScreen());
-    EXPECT_EQ(SeasonScreen().GetTitleText(), title);
+    EXPECT_EQ(ScreenSays(), title);
     EXPECT_EQ(bytes(Hovarin() / "Runtime" / "Standings.xml"), standings);
     EXPECT_EQ(bytes(Hovarin() / "Runtime" / "Calendar.xml"), calendar);
     EXPECT_EQ(m_season->GetState().GetCompetedCount(), 0u);
@@ -1753,7 +1765,7 @@ TEST_F(OfflineGameTest, ASaveWithAFolderWhereAFileShouldBeIsRefusedOnTheSeasonSc
         EXPECT_EQ(WideToUtf8(BoxText()),
                   WideToUtf8(LoadRefused(c.pipe ? u"LDNOFILE" : u"LDDIR", u"Odd", c.what, c.entry)));
         EXPECT_EQ(m_frontEnd->GetCurrentScreen(), &SeasonScreen());
-        EXPECT_EQ(SeasonScreen().GetTitleText(), title);
+        EXPECT_EQ(ScreenSays(), title);
         EXPECT_TRUE(Files(Hovarin() / "Runtime") == runtime);
         EXPECT_EQ(m_season->GetState().GetCompetedCount(), 0u);
         CloseBox();
@@ -1875,7 +1887,7 @@ TEST_F(OfflineGameTest, ARefusedLoadNamesTheSaveAndItsFileAndThatTheSeasonIsUnch
             EXPECT_EQ(BoxText().find(word), std::u16string::npos) << WideToUtf8(word);
         EXPECT_EQ(BoxText().find(PathForMessage(GetDocumentsPath(u"", false))), std::u16string::npos);
         EXPECT_EQ(m_frontEnd->GetCurrentScreen(), &SeasonScreen());
-        EXPECT_EQ(SeasonScreen().GetTitleText(), title);
+        EXPECT_EQ(ScreenSays(), title);
         EXPECT_TRUE(Files(Hovarin() / "Runtime") == runtime);
         EXPECT_EQ(m_season->GetState().GetCompetedCount(), 1u);
         CloseBox();
@@ -1978,7 +1990,7 @@ TEST_F(OfflineGameTest, ACalendarDeletedUnderItsScreenIsToldMissingAndContinueSa
     m_frontEnd->PopScreen(kPopDone);
     Pump(2);
     EXPECT_FALSE(fs::exists(calendar));
-    EXPECT_EQ(SeasonScreen().GetTitleText(), T(u"NEXTCOMP") + u" " + T(u"NEXTNOCAL"));
+    EXPECT_EQ(ScreenSays(), Unavailable(u"NEXTNOCAL"));
     SeasonScreen().RequestNextCompetition(0);
     Pump();
     EXPECT_EQ(WideToUtf8(BoxText()), WideToUtf8(missing));
@@ -2018,7 +2030,7 @@ TEST_F(OfflineGameTest, AFolderOfTheSeasonTheGameMayNotOpenIsToldAsThatAndContin
 
     SeasonScreen().Refresh();
     Pump();
-    EXPECT_EQ(SeasonScreen().GetTitleText(), T(u"NEXTCOMP") + u" " + T(u"NEXTNOACCESS"));
+    EXPECT_EQ(ScreenSays(), Unavailable(u"NEXTNOACCESS"));
     EXPECT_EQ(WideToUtf8(BoxText()), WideToUtf8(told(u"Hovarin/Runtime")));
     CloseBox();
     SeasonScreen().RequestNextCompetition(0);
@@ -2274,7 +2286,7 @@ TEST_F(OfflineGameTest, AFinishedCompetitionWaitingForItsFilesIsKeptAsideAndTheC
     ASSERT_NE(retry.GetParent(), nullptr);
     EXPECT_NE(retry.GetMessage()->GetText().find(T(u"SFUNSAVED")), std::u16string::npos);
     EXPECT_TRUE(fs::is_regular_file(kept));
-    EXPECT_EQ(SeasonScreen().GetTitleText(), T(u"NEXTCOMP") + u" " + T(u"NEXTUNSAVED"));
+    EXPECT_EQ(ScreenSays(), Unavailable(u"NEXTUNSAVED"));
 
     CMMessageBox& quit = *m_season->GetQuitBox();
     EXPECT_FALSE(m_season->OnCloseRequest(false));
@@ -2360,7 +2372,7 @@ TEST_F(OfflineGameTest, ACompetitionKeptAsideIsOfferedWhenTheSeasonShowsAgain)
         EXPECT_EQ(offer.GetMessage()->GetText(), ReplaceAll(T(u"KEPTOFFER"), u"%1", u"1"));
         EXPECT_EQ(offer.GetButton(0)->GetCaption()->GetText(), T(u"KEPTSAVE"));
         EXPECT_EQ(offer.GetButton(1)->GetCaption()->GetText(), T(u"KEPTDROP"));
-        EXPECT_EQ(SeasonScreen().GetTitleText(), T(u"NEXTCOMP") + u" " + T(u"NEXTUNSAVED"));
+        EXPECT_EQ(ScreenSays(), Unavailable(u"NEXTUNSAVED"));
         // CONTINUE plays nothing over it.
         m_season->OnNextCompetition(0);
         Pump();

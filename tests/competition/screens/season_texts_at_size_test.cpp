@@ -4,9 +4,14 @@
 // and in the result sheet's title; the result and qualification sheets'
 // "Rank" and "Bib" stand apart; the start-list screens' NEW buttons hold
 // their captions clear of their frames; the sheets' three record lines stand
-// apart one under the other; the calendar's event kind sits inside its box;
-// the question before the season is left stands inside its box; the season
-// settings' captions stand clear of their values.
+// apart one under the other; the calendar's event kind sits inside its box
+// and its open list keeps its last row clear of its border; the question
+// before the season is left stands inside its box; the season screen says
+// whole why no competition is available; the box of a failed save ends its
+// text clear of its button; the season settings' captions stand clear of
+// their values.
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -20,8 +25,12 @@
 #include "competition/screens/individual_competition_sheet.h"
 #include "competition/screens/individual_qualification_sheet.h"
 #include "competition/screens/offline_cup_settings_screen.h"
+#include "competition/screens/season_screen_checks.h"
 #include "competition/screens/team_result_rows.h"
+#include "competition/season_file_error.h"
+#include "core/exception.h"
 #include "core/language_table.h"
+#include "core/shown_path.h"
 #include "gui/buttons.h"
 #include "gui/drop_down_list.h"
 #include "gui/label.h"
@@ -51,6 +60,11 @@ constexpr float kGap = 6.0f;
 // The room, in units, that reads as a gap between a line of text and the
 // line or the border above or below it.
 constexpr float kLineGap = 4.0f;
+
+// The room, in units, between a box's last line of text and its buttons:
+// more than its lines keep from each other, so that the button does not
+// read as one of them.
+constexpr float kButtonGap = 10.0f;
 
 // A custom hill's place as long as its file's name may make it, with the
 // size and nation the name carries after it.
@@ -359,7 +373,9 @@ TEST_P(SeasonTextsAtSize, TheCalendarsEventKindSitsInsideItsBox)
 
 // The open list of the calendar's event kinds: the foot of the "p" of
 // "Super team", in the last row, stands inside the list's lower border (it
-// touched it, and crossed it at 1024 x 768).
+// touched it, and crossed it at 1024 x 768), as clear of it as the first
+// row's letters stand of the upper border (with a pixel of ground where
+// they had three, at 1024 x 768, it still looked to sit on the border).
 TEST_P(SeasonTextsAtSize, TheOpenEventKindListHoldsItsLastRowInsideItsBorder)
 {
     CMDropDownList& kind = ShowCalendarEventKind();
@@ -380,6 +396,9 @@ TEST_P(SeasonTextsAtSize, TheOpenEventKindListHoldsItsLastRowInsideItsBorder)
         EXPECT_GE(drawn.first, Top(frame) + 3.0f * pixel) << WideToUtf8(row.GetText());
         EXPECT_LE(drawn.second, inside - pixel) << WideToUtf8(row.GetText());
     }
+    const float above = DrawnDown(*kind.GetRow(0), left, right).first - (Top(frame) + 2.0f * pixel);
+    const float below = inside - DrawnDown(*kind.GetRow(2), left, right).second;
+    EXPECT_GE(below, above - 0.5f * pixel) << "above the first row " << above << ", below the last " << below;
     const CMLanguageTable& texts = *WindowManager()->GetLanguageTable();
     EXPECT_EQ(static_cast<CMLabel&>(*kind.GetRow(2)).GetText(), texts.GetText(u"MODSUPER"));
     kind.SetOpen(false);
@@ -417,6 +436,159 @@ TEST_P(SeasonTextsAtSize, TheAbortQuestionStandsInsideItsBoxAboveItsButtons)
     EXPECT_LE(down.second, buttons - kLineGap);
     box.OnButton(1);
     Pump(1);
+}
+
+// Every reason the season screen gives for naming no next competition:
+// the title says that none is available, whole ("Next competition: not
+// available (the results of the last competition are..." was cut), and the
+// reason stands whole where the hill panel stands otherwise, below the
+// title's band and inside the screen's margin.
+TEST_P(SeasonTextsAtSize, TheSeasonScreenSaysWholeWhyNoCompetitionIsAvailable)
+{
+    StartSeason();
+    CMOfflineGameScreen& screen = SeasonScreen();
+    const fs::path runtime = Hovarin() / "Runtime";
+    const fs::path calendarFile = runtime / "Calendar.xml";
+    const fs::path settingsFile = runtime / "Settings.xml";
+    const std::string calendar = fetest::ReadBytes(calendarFile);
+    const std::string settings = fetest::ReadBytes(settingsFile);
+    const fs::perms open = fs::status(runtime).permissions();
+    const auto cut = [](const fs::path& file, const std::string& bytes)
+    { fetest::WriteBytes(file, bytes.substr(0, bytes.size() / 2)); };
+    struct Case
+    {
+        const char16_t* reason;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        {u"NEXTUNSAVED", [&] { screen.SetCompetitionUnsaved(true); }},
+        {u"NEXTNOACCESS",
+         [&] {
+             fs::permissions(runtime, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+         }},
+        {u"NEXTNOHILL",
+         [&]
+         {
+             CMCalendar missing;
+             const CMCompetitionSettings plain = Plain();
+             missing.AddHill(u"Nowhere-HS100-NOR", true, &plain);
+             missing.Save(Runtime(u"Calendar.xml"));
+         }},
+        {u"NEXTSET", [&] { cut(settingsFile, settings); }},
+        {u"NEXTNOSET", [&] { fs::remove(settingsFile); }},
+        {u"NEXTUNREAD", [&] { screen.SetSeasonUnread(true); }},
+        {u"NEXTCAL", [&] { cut(calendarFile, calendar); }},
+        {u"NEXTNOCAL",
+         [&]
+         {
+             screen.SetCompetitionIndex(1);
+             fs::remove(calendarFile);
+         }},
+    };
+    const CMLanguageTable& texts = *WindowManager()->GetLanguageTable();
+    CMLabel& title = *screen.GetTitle();
+    CMLabel& reason = *screen.GetReason();
+    const float top = Top(title);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(WideToUtf8(c.reason));
+        c.make();
+        std::error_code error;
+        const bool closed = !fs::exists(runtime / "Standings.xml", error) && error;
+        if (std::u16string_view(c.reason) == u"NEXTNOACCESS" && !closed)
+        {
+            // Not for a user the system lets open any folder.
+            fs::permissions(runtime, open);
+            continue;
+        }
+        // The screen reads what the case made before it is drawn, not
+        // between two frames of a measure.
+        if (!closed)
+            SettleWatchers();
+        screen.Refresh();
+        Pump();
+        if (screen.GetMessageBox()->GetParent() != nullptr)
+            screen.GetMessageBox()->OnButton(0);
+        Pump();
+        EXPECT_FALSE(screen.GetHillPanel()->IsVisible());
+        EXPECT_EQ(title.GetText(), texts.GetText(u"NEXTCOMP") + u" " + texts.GetText(u"NEXTNA"));
+        EXPECT_EQ(title.GetShownText(), title.GetText());
+        EXPECT_LE(Drawn(title, top, top + 30.0f).second, 1250.0f);
+
+        ASSERT_TRUE(reason.IsVisible());
+        EXPECT_EQ(reason.GetText(), texts.GetText(c.reason));
+        // Broken into lines between its words, every word kept.
+        EXPECT_EQ(ReplaceAll(reason.GetShownText(), u"\n", u" "), reason.GetText());
+        // Clear of the buttons on its left, before the right margin.
+        const CMTextButton& buttons = *screen.GetButton(u"CONT");
+        const auto across = Drawn(reason, 0.0f, 960.0f);
+        EXPECT_GE(across.first, Left(buttons) + buttons.GetWidth() + 2.0f * kGap);
+        EXPECT_LE(across.second, 1250.0f);
+        const auto down = DrawnDown(reason, 0.0f, 1280.0f);
+        EXPECT_GE(down.first, top + 30.0f + kLineGap);
+        EXPECT_LE(down.second, 960.0f - kLineGap);
+
+        fs::permissions(runtime, open);
+        screen.SetCompetitionUnsaved(false);
+        screen.SetSeasonUnread(false);
+        screen.SetCompetitionIndex(0);
+        if (fetest::ReadBytes(calendarFile) != calendar || fetest::ReadBytes(settingsFile) != settings)
+        {
+            fetest::WriteBytes(calendarFile, calendar);
+            fetest::WriteBytes(settingsFile, settings);
+            SettleWatchers();
+        }
+    }
+    screen.Refresh();
+    Pump();
+    EXPECT_TRUE(screen.GetHillPanel()->IsVisible());
+    EXPECT_FALSE(reason.IsVisible());
+}
+
+// The box of a save that failed, with each reason the save can give: its
+// texts stand inside its panel, and the last line ends clear of OK, further
+// from it than the lines stand from each other (it stood 5 units above, and
+// at 1024 x 768 read as touching it).
+TEST_P(SeasonTextsAtSize, TheSaveFailureBoxEndsItsTextClearOfItsButton)
+{
+    StartSeason();
+    const CMLanguageTable& texts = *WindowManager()->GetLanguageTable();
+    const std::u16string hovarin = GetDocumentsPath(u"Hovarin", true);
+    const std::unique_ptr<CMException> errors[] = {
+        std::make_unique<CMSeasonCopyError>(true, u"No space left on device"),
+        std::make_unique<CMSeasonCopyError>(false, u"Permission denied"),
+        std::make_unique<CMSeasonFileError>(SeasonFile::kStandings, std::u16string(),
+                                            SeasonFileFault::kFolder, u"Is a directory"),
+        std::make_unique<CMSeasonFileError>(SeasonFile::kSkiJumper, u"Hal Aromark-NOR",
+                                            SeasonFileFault::kDamaged, u"Invalid file"),
+        std::make_unique<CMExceptionFileCopy>(
+            PathForMessage(hovarin + u"Runtime\\Ski Jumpers\\Anna Berg-FIN.xml"),
+            PathForMessage(hovarin + u".season-copy.tmp\\Ski Jumpers\\Anna Berg-FIN.xml"),
+            u"No space left on device"),
+    };
+    CMTwoLineMessageBox& box = *SeasonScreen().GetFailureBox();
+    for (const auto& error : errors)
+    {
+        SeasonScreen().ShowFailure(u"SAVEFAIL", DescribeRefusedSave(texts, *error));
+        Pump();
+        SCOPED_TRACE(WideToUtf8(box.GetSecondMessage()->GetShownText()));
+        const CMUiElement& panel = *box.GetPanel();
+        const float left = Left(panel);
+        const float right = left + panel.GetWidth();
+        const float top = Top(panel);
+        const float button = DrawnDown(*box.GetButton(0), left, right).first;
+        for (CMLabel* text : {box.GetMessage(), box.GetSecondMessage()})
+        {
+            const auto across = Drawn(*text, top, button);
+            EXPECT_GE(across.first, left + 2.0f * kGap);
+            EXPECT_LE(across.second, right - 2.0f * kGap);
+        }
+        const auto down = DrawnDown(*box.GetSecondMessage(), left, right);
+        EXPECT_GE(down.first, DrawnDown(*box.GetMessage(), left, right).second + kLineGap);
+        EXPECT_GE(button - down.second, kButtonGap);
+        box.OnButton(0);
+        Pump();
+    }
 }
 
 // The season settings' captions above their sliders stand clear of the
