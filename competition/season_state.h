@@ -14,6 +14,7 @@
 #include "core/date.h"
 
 class CMCalendar;
+class CMFileChanges;
 class CMCompetitionSettings;
 class CMGlobalHillRecords;
 class CMIndividualCompetition;
@@ -158,10 +159,15 @@ public:
     // standings tell (standings that cannot be read might), or a finished
     // competition is kept aside for it.
     static bool HasRuntimeSeasonStarted();
-    // A cup file got the new id `newId`; in runtime mode the season follows it.
-    // Inside a season the state is read first when it is not the Runtime
-    // folder's; a season that cannot be read throws before anything changes.
-    void OnCupRenamed(const std::u16string& oldId, const std::u16string& newId, bool runtimeMode);
+    // A cup file is to get the new id `newId`: the calendar that names it
+    // (the Runtime folder's in runtime mode, else the set-up's) and, in
+    // runtime mode, the standings that hold it join `changes`, the files of
+    // the rename, which are made whole or not at all; the season follows
+    // once they are. Inside a season the state is read first when it is
+    // not the Runtime folder's; a season that cannot be read throws before
+    // anything changes.
+    void OnCupRenamed(const std::u16string& oldId, const std::u16string& newId, bool runtimeMode,
+                      CMFileChanges& changes);
 
     // A competition's day: its own, else the season's start date moved by the
     // share of the season already held towards the finish date (or the one

@@ -5,6 +5,7 @@
 
 #include "competition/season_file_error.h"
 
+class CMFileChanges;
 class CMFrontEnd;
 
 // Runs `write`, which writes the season file `file` (with `id` for a ski
@@ -15,3 +16,12 @@ class CMFrontEnd;
 // documents folder. False after a failure.
 bool WriteEditedSeasonFile(CMFrontEnd& frontEnd, SeasonFile file, const std::u16string& id,
                            const std::u16string& path, const std::function<void()>& write);
+
+// Makes `changes`, the files one change the player made on a screen
+// writes, whole or not at all (CMFileChanges::Commit); `path` is the file
+// he edited, `file` and `id` what it is. A file that could not be written is
+// told as WriteEditedSeasonFile tells it, named as he knows it: the one he
+// edited as that, any other as a file his change also rewrites. False after
+// a failure, with every file as it was.
+bool CommitEditedSeasonFiles(CMFrontEnd& frontEnd, CMFileChanges& changes, SeasonFile file,
+                             const std::u16string& id, const std::u16string& path);

@@ -601,11 +601,13 @@ void CMOfflineGame::OnKeptAnswer(int32_t button)
 
 void CMOfflineGame::OnCupRenamed(int32_t)
 {
-    // Fired inside the cup editor's save: its errors go back to the editor,
+    // Fired inside the cup editor's save, before it writes: the files that
+    // name the cup join the rename's. Its errors go back to the editor,
     // which shows them, also when no season runs.
     const auto* editor = dynamic_cast<CMCupEditorScreen*>(m_frontEnd->GetScreen(ScreenId::CupEditor));
-    if (editor != nullptr)
-        m_state->OnCupRenamed(editor->GetOldName(), editor->GetSavedName(), m_frontEnd->IsRuntimeMode());
+    if (editor != nullptr && editor->GetChanges() != nullptr)
+        m_state->OnCupRenamed(editor->GetOldName(), editor->GetSavedName(), m_frontEnd->IsRuntimeMode(),
+                              *editor->GetChanges());
 }
 
 void CMOfflineGame::ClearLockedEvents()
