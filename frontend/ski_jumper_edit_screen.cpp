@@ -1,6 +1,7 @@
 #include "frontend/ski_jumper_edit_screen.h"
 
 #include "core/exception.h"
+#include "core/file_changes.h"
 #include "core/file_system.h"
 #include "core/language_table.h"
 #include "core/text_conversion.h"
@@ -254,20 +255,6 @@ void CMSkiJumperEditScreen::Save()
         }
     }
 
-    // The new file, then the map, then the old file: a failed write leaves the
-    // old file and the map; a failed map leaves both files, the map naming the
-    // old one; a failed delete leaves a spare copy of the old file. Whatever
-    // fails, the jumper the map names has its file. A failed write is told
-    // by the file as the player knows it.
-    const CMLanguageTable& texts = *GetWindowManager()->GetLanguageTable();
-    const bool runtime = m_owner->IsRuntimeMode();
-    const std::u16string shownJumper =
-        runtime ? ShownSeasonFile(texts, ReplaceAll(texts.GetText(u"SFNJUMPER"), u"%1", ShortenForMessage(newKey)))
-                : ShownUserFile(newPath);
-    if (!WriteTellingTheFile(*m_owner, shownJumper, newPath, [&jumper, &newPath] { jumper.Save(newPath); }))
-        return;
-    m_owner->RefreshSkiJumpers();
-
     CMPlayerMap map;
     const std::u16string mapPath = player_map_file::GetPath(m_owner->IsRuntimeMode());
     if (player_map_file::LoadForWriting(*m_owner, map, mapPath))
@@ -277,14 +264,43 @@ void CMSkiJumperEditScreen::Save()
     }
     map.Set(m_key, std::u16string());
     map.Set(newKey, m_playerList->GetSelectedIndex() > 0 ? m_playerList->GetSelectedKey() : std::u16string());
-    const std::u16string shownMap = runtime ? ShownSeasonFile(texts, texts.GetText(u"SFMAP")) : ShownUserFile(mapPath);
-    if (!WriteTellingTheFile(*m_owner, shownMap, mapPath, [&map, &mapPath] { map.Save(mapPath); }))
-        return;
 
+    // The new file, the map and the old file's going, whole or not at all:
+    // the jumper the map names always has his file. A failure is told by
+    // the file as the player knows it.
+    CMFileChanges changes;
+    changes.Write(newPath, [&jumper, &newPath] { jumper.Save(newPath); });
+    changes.Write(mapPath, [&map, &mapPath] { map.Save(mapPath); });
+    if (!m_key.empty() && newPath != oldPath)
+        changes.Delete(oldPath);
+    try
+    {
+        changes.Commit();
+    }
+    catch (const CMException&)
+    {
+        const CMLanguageTable& texts = *GetWindowManager()->GetLanguageTable();
+        const bool runtime = m_owner->IsRuntimeMode();
+        const std::u16string& failed = changes.GetFailedPath();
+        const auto shownJumper = [&](const std::u16string& key, const std::u16string& path)
+        {
+            return runtime ? ShownSeasonFile(texts, ReplaceAll(texts.GetText(u"SFNJUMPER"), u"%1",
+                                                               ShortenForMessage(key)))
+                           : ShownUserFile(path);
+        };
+        std::u16string shown;
+        if (failed == newPath)
+            shown = shownJumper(newKey, newPath);
+        else if (failed == mapPath)
+            shown = runtime ? ShownSeasonFile(texts, texts.GetText(u"SFMAP")) : ShownUserFile(mapPath);
+        else
+            shown = shownJumper(m_key, oldPath);
+        m_owner->QueueMessage(DescribeUnwrittenFile(texts, shown, failed, failed != newPath));
+        return;
+    }
+    m_owner->RefreshSkiJumpers();
     if (!m_key.empty())
         m_owner->NotifySkiJumperKeyChanged(m_key, newKey);
-    if (!m_key.empty() && newPath != oldPath)
-        FileDelete(oldPath);
 }
 
 void CMSkiJumperEditScreen::OnListChanged(CMFileList& list)
