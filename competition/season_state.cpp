@@ -1,5 +1,6 @@
 #include "competition/season_state.h"
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -41,8 +42,9 @@ const char16_t* const kSubfolders[] = {u"Ski Jumpers", u"Teams", u"Super Teams",
 // top. A folder holds the whole season when every one of them that is there
 // reads, and nothing is away that the season has begun to use and that only
 // a save brings back: once a competition is held, the standings, both
-// results and the calendar; a cup the calendar names once the standings
-// hold it. The others may be away, as the season goes on without them: its
+// results and the calendar; a cup the calendar names once its standings
+// hold what the season played for it. The others may be away, as the
+// season goes on without them: a cup that has held nothing is left out, its
 // screens make the settings and the start lists again, without the player
 // map everybody jumps as the computer, and CONTINUE names a start list's
 // entries whose file is away.
@@ -50,7 +52,7 @@ struct SeasonPart
 {
     SeasonFile file;
     // Whether the season cannot go on without it once it has held a
-    // competition (a cup: once the standings hold it).
+    // competition (a cup: once its standings hold what was played for it).
     bool neededOnceHeld;
     // Whether the season's state writes it from what it holds, after every
     // competition.
@@ -328,6 +330,17 @@ SeasonFile RuntimeFileOf(const std::u16string& name)
     std::u16string id;
     FindSeasonFile(name, file, id);
     return file;
+}
+
+// Whether a cup's standings hold what the season played for it: anybody
+// its competitions scored (each gives every ranked entrant a place). A
+// competition played while the cup's file was away left it out.
+bool HoldsPlayed(const CMCupStandings& standings)
+{
+    const uint32_t entrants = standings.GetCupType() == CMCup::kNationsCup
+                                  ? static_cast<const CMNationsCupStandings&>(standings).GetEntrantCount()
+                                  : static_cast<const CMIndividualCupStandings&>(standings).GetEntrantCount();
+    return entrants > 0;
 }
 
 void RemoveTreeQuietly(const std::u16string& path)
@@ -648,8 +661,10 @@ void CMSeasonState::CheckHeldParts(const std::u16string& folder, bool nameTheFil
         if (platform::QueryEntry(folder + GetSeasonFileName(part.file), info) == platform::FileStatus::NotFound)
             away(part.file, {});
     }
-    // The cups the calendar names whose standings the season holds: their
-    // standings can be neither shown nor scored without them.
+    // The cups the calendar names whose standings hold what the season
+    // played: their standings can be neither shown nor scored without them.
+    // A cup that has held nothing may be away; the season goes on without
+    // it (FindCupsLeftOut).
     if (m_awayStandings.empty())
         return;
     CMCalendar calendar;
@@ -662,10 +677,34 @@ void CMSeasonState::CheckHeldParts(const std::u16string& folder, bool nameTheFil
         const CMCompetitionSettings& settings = calendar.GetEntry(i)->GetSettings();
         for (uint32_t c = 0; c < settings.GetCupCount(); ++c)
         {
-            if (m_awayStandings.count(settings.GetCup(c)) != 0)
-                away(SeasonFile::kCup, settings.GetCup(c));
+            const auto found = m_awayStandings.find(settings.GetCup(c));
+            if (found != m_awayStandings.end() && HoldsPlayed(*found->second))
+                away(SeasonFile::kCup, found->first);
         }
     }
+}
+
+std::vector<std::u16string> CMSeasonState::FindCupsLeftOut()
+{
+    EnsureRuntimeState();
+    const std::u16string runtime = GetRuntimeFolder();
+    // A cup away that holds what the season played stops the season first.
+    CheckHeldParts(runtime, false, true);
+    CMCalendar calendar;
+    ReadSeasonFile(SeasonFile::kCalendar, {}, [&] { LoadCalendarOrEmpty(runtime, calendar); });
+    std::vector<std::u16string> away;
+    if (m_competed >= calendar.GetCount())
+        return away;
+    const CMCompetitionSettings& settings = calendar.GetEntry(m_competed)->GetSettings();
+    for (uint32_t c = 0; c < settings.GetCupCount(); ++c)
+    {
+        const std::u16string& id = settings.GetCup(c);
+        // The cups' upkeep holds the standings of every cup whose file it
+        // read.
+        if (FindCustom(id) == nullptr && std::find(away.begin(), away.end(), id) == away.end())
+            away.push_back(id);
+    }
+    return away;
 }
 
 void CMSeasonState::ReadStandings(const std::u16string& path)

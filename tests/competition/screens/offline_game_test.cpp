@@ -1310,8 +1310,10 @@ TEST_F(OfflineGameTest, ADamagedCupOrCalendarKeepsWhatWasHeldAndTheMendedSeasonG
 }
 
 // A cup whose name is no file name ("Nations: Autumn" in "Nations~2
-// Autumn.xml") is told by its own name, as the season screen shows it, when
-// its file is gone and CONTINUE stops, and when its file cannot be read.
+// Autumn.xml") is told by its own name, as the season screen shows it: when
+// its file is gone before it has held anything and the next competition
+// goes on without it, when its file is gone once it has held a competition
+// and CONTINUE stops, and when its file cannot be read.
 TEST_F(OfflineGameTest, ACupIsToldByItsOwnNameNotByItsFileName)
 {
     const std::u16string name = u"Nations: Autumn";
@@ -1335,18 +1337,30 @@ TEST_F(OfflineGameTest, ACupIsToldByItsOwnNameNotByItsFileName)
     const fs::path file = Hovarin() / "Runtime" / "Cups" / (WideToUtf8(id) + ".xml");
     const std::string bytes = ReadBytes(file);
     ASSERT_FALSE(bytes.empty());
-    fs::remove(file);
+    const auto gone = [&]
+    {
+        fs::remove(file);
+        m_frontEnd->RefreshCups();
+        Pump(2);
+        m_frontEnd->CloseMessage();
+        SeasonScreen().Refresh();
+        SeasonScreen().RequestNextCompetition(0);
+        Pump();
+        const std::u16string told = BoxText();
+        EXPECT_EQ(told.find(id), std::u16string::npos) << WideToUtf8(told);
+        EXPECT_FALSE(m_season->IsCompetitionRunning());
+        CloseBox();
+        return told;
+    };
+    EXPECT_EQ(WideToUtf8(gone()), WideToUtf8(ReplaceAll(T(u"CUPOUT"), u"%1", u"\"" + name + u"\"")));
+    // Back before the competition: it counts for the cup.
+    WriteBytes(file, bytes);
     m_frontEnd->RefreshCups();
     Pump(2);
-    m_frontEnd->CloseMessage();
-    SeasonScreen().Refresh();
-    SeasonScreen().RequestNextCompetition(0);
-    Pump();
-    const std::u16string away = BoxText();
+    PlayFromTheSeasonScreen();
+    ASSERT_EQ(m_season->GetState().GetCompetedCount(), 1u);
+    const std::u16string away = gone();
     EXPECT_EQ(WideToUtf8(away.substr(0, away.find(u'\n'))), WideToUtf8(ReplaceAll(T(u"SFAWAY"), u"%1", named)));
-    EXPECT_EQ(away.find(id), std::u16string::npos) << WideToUtf8(away);
-    EXPECT_FALSE(m_season->IsCompetitionRunning());
-    CloseBox();
 
     WriteBytes(file, bytes.substr(0, bytes.size() / 2));
     m_frontEnd->RefreshCups();
@@ -1357,6 +1371,57 @@ TEST_F(OfflineGameTest, ACupIsToldByItsOwnNameNotByItsFileName)
               WideToUtf8(ReplaceAll(unread.substr(0, unread.find(u'\n')), u"%1", name)));
     EXPECT_EQ(damaged.find(id), std::u16string::npos) << WideToUtf8(damaged);
     m_frontEnd->CloseMessage();
+}
+
+// A cup that has held nothing whose file is moved out of the way, as the
+// message about its damaged file offers: CONTINUE says once that the next
+// competition goes on without it, CONTINUE again plays it, the cup's (empty)
+// standings are kept as they were and the others are scored; the season is
+// saved and that save loads.
+TEST_F(OfflineGameTest, ACupThatHasHeldNothingMayBeAwayAndTheSeasonGoesOnWithoutIt)
+{
+    CMCompetitionSettings cup = Plain();
+    cup.AddCup(u"Four Hills");
+    WriteCalendar(GetDocumentsPath(u"Hovarin\\Offline Game", true) + u"Calendar.xml", 3, cup);
+    StartSeason();
+    const fs::path runtime = Hovarin() / "Runtime";
+    const fs::path file = runtime / "Cups" / "Four Hills.xml";
+    ASSERT_TRUE(fs::exists(file));
+    fs::rename(file, Hovarin() / "Four Hills.xml");
+    m_frontEnd->RefreshCups();
+    Pump(2);
+    m_frontEnd->CloseMessage();
+    for (uint32_t competition = 1; competition <= 2; ++competition)
+    {
+        SCOPED_TRACE(competition);
+        SeasonScreen().RequestNextCompetition(0);
+        Pump();
+        EXPECT_EQ(WideToUtf8(BoxText()), WideToUtf8(ReplaceAll(T(u"CUPOUT"), u"%1", u"\"Four Hills\"")));
+        EXPECT_FALSE(m_season->IsCompetitionRunning());
+        CloseBox();
+        PlayFromTheSeasonScreen();
+        EXPECT_EQ(m_season->GetState().GetCompetedCount(), competition);
+    }
+    CMSeasonState& state = m_season->GetState();
+    EXPECT_EQ(state.GetWorldCupStandings().GetHeldCount(), 2u);
+    ASSERT_EQ(state.GetAwayStandings().count(u"Four Hills"), 1u);
+    EXPECT_EQ(static_cast<const CMIndividualCupStandings&>(*state.GetAwayStandings().at(u"Four Hills"))
+                  .GetEntrantCount(),
+              0u);
+    const std::string standings = ReadBytes(runtime / "Standings.xml");
+    EXPECT_NE(standings.find("competed=\"2\""), std::string::npos) << standings;
+    EXPECT_NE(standings.find("name=\"Four Hills\" custom=\"true\"/>"), std::string::npos) << standings;
+
+    SeasonScreen().ShowSaveDialog();
+    SeasonScreen().GetSaveDialog()->GetNameBox()->SetText(u"Without", true);
+    SeasonScreen().OnSaveDialogClosed(false);
+    SeasonScreen().GetSaveDialog()->Close();
+    Pump();
+    EXPECT_EQ(SeasonScreen().GetFailureBox()->GetParent(), nullptr)
+        << WideToUtf8(SeasonScreen().GetFailureBox()->GetSecondMessage()->GetText());
+    LoadSave(u"Without");
+    EXPECT_EQ(BoxText(), u"");
+    EXPECT_EQ(state.GetCompetedCount(), 2u);
 }
 
 // A mend is seen however its change and the screen's refresh fall: a change
