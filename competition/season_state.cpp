@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -323,6 +324,72 @@ void UnlessMissing(const std::function<void()>& read)
     }
 }
 
+// The ski jumpers, teams and super teams a season's start lists name in its
+// folder `folder` (ending in "\"), the jumpers also as the members of the
+// teams they name: the files a competition's start reads. A start list or a
+// named team that cannot be read throws, naming its file.
+class StartListed
+{
+public:
+    explicit StartListed(const std::u16string& folder)
+    {
+        CMIndividualStartList jumpers;
+        Read(folder, GetSeasonFileName(SeasonFile::kIndividualStartList), jumpers);
+        for (uint32_t i = 0; i < jumpers.GetCount(); ++i)
+            m_jumpers.insert(jumpers.Get(i));
+        for (const bool superTeams : {false, true})
+        {
+            CMTeamStartList teams;
+            Read(folder,
+                 GetSeasonFileName(superTeams ? SeasonFile::kSuperTeamStartList : SeasonFile::kTeamStartList), teams);
+            // One team per name, whatever the case of the ids and files.
+            std::set<std::u16string>& names = superTeams ? m_superTeams : m_teams;
+            for (uint32_t i = 0; i < teams.GetCount(); ++i)
+                names.insert(CMTeam::MakeDisplayName(teams.Get(i)));
+            const SeasonFile file = superTeams ? SeasonFile::kSuperTeam : SeasonFile::kTeam;
+            const std::u16string subfolder = GetSeasonFolderName(file);
+            for (const std::u16string& name : ListSaveFolder(folder + subfolder))
+            {
+                if (names.count(CMTeam::MakeDisplayName(name.substr(0, name.size() - 4))) == 0)
+                    continue;
+                const std::u16string path = folder + subfolder + u"\\" + name;
+                CMTeam team(superTeams);
+                ReadNamingTheFile(folder, path, [&] { team.Load(path); });
+                for (uint32_t m = 0; m < team.GetMemberCount(); ++m)
+                    m_jumpers.insert(team.GetMember(m));
+            }
+        }
+    }
+
+    // Whether the start reads the file `id` of a folder's kind `file`; every
+    // other file of the season is read by others too.
+    bool Names(SeasonFile file, const std::u16string& id) const
+    {
+        switch (file)
+        {
+        case SeasonFile::kSkiJumper:
+            return m_jumpers.count(id) != 0;
+        case SeasonFile::kTeam:
+            return m_teams.count(CMTeam::MakeDisplayName(id)) != 0;
+        case SeasonFile::kSuperTeam:
+            return m_superTeams.count(CMTeam::MakeDisplayName(id)) != 0;
+        default:
+            return true;
+        }
+    }
+
+private:
+    static void Read(const std::u16string& folder, const std::u16string& name, CMStringList& list)
+    {
+        const std::u16string path = folder + name;
+        ReadNamingTheFile(folder, path, [&] { UnlessMissing([&] { list.Load(path); }); });
+    }
+
+    std::set<std::u16string> m_jumpers;
+    std::set<std::u16string> m_teams;
+    std::set<std::u16string> m_superTeams;
+};
+
 // The season file of a file name of the Runtime folder's top.
 SeasonFile RuntimeFileOf(const std::u16string& name)
 {
@@ -621,6 +688,11 @@ void CMSeasonState::CheckSave(const std::u16string& folder)
     // Every other file it holds: the start of a competition, its checks, the
     // cups' upkeep and the season's screens read any of them later, and a
     // damaged one would fail there, after the season it replaced was gone.
+    // Only the start reads a ski jumper's, team's or super team's file: one
+    // that no start list names (nor a team it names) is no part of what the
+    // season plays, and goes with it as it is, as the player removed it from
+    // the start lists.
+    const StartListed listed(folder);
     for (const SeasonPart& part : kSeasonParts)
     {
         if (part.read == nullptr)
@@ -634,6 +706,8 @@ void CMSeasonState::CheckSave(const std::u16string& folder)
         }
         for (const std::u16string& name : ListSaveFolder(folder + subfolder))
         {
+            if (!listed.Names(part.file, name.substr(0, name.size() - 4)))
+                continue;
             const std::u16string path = folder + subfolder + u"\\" + name;
             ReadNamingTheFile(folder, path, [&] { part.read(path); });
         }

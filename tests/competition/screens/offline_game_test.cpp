@@ -1637,11 +1637,11 @@ TEST_F(OfflineGameTest, TheFullDiskSaveFailureBoxHoldsItsTextInsideItsPanelAbove
                 count += isText(image[y * width + x]) ? 1 : 0;
         return count;
     };
-    SeasonScreen().ShowFailure(u"SAVEFAIL", u"Full.");
+    SeasonScreen().ShowFailure(u"SAVEFAIL", u"Full.", u"Good");
     Pump();
     const int plain = buttonPixels(m_screen->Draw(0xFF000000u));
 
-    SeasonScreen().ShowFailure(u"SAVEFAIL", error);
+    SeasonScreen().ShowFailure(u"SAVEFAIL", error, u"Good");
     Pump();
     const guitest::Image drawn = m_screen->Draw(0xFF000000u);
     const CMUiElement& panel = *box.GetPanel();
@@ -1706,9 +1706,10 @@ TEST_F(OfflineGameTest, SavesAreRefusedForDotNamesAndLoadedByTheirListedName)
         EXPECT_EQ(failed, !c.saved) << WideToUtf8(c.typed);
         if (failed)
         {
-            EXPECT_EQ(SeasonScreen().GetFailureBox()->GetMessage()->GetText(), T(u"SAVEFAIL"));
+            EXPECT_EQ(SeasonScreen().GetFailureBox()->GetMessage()->GetText(),
+                      ReplaceAll(T(u"SAVEFAIL"), u"%1", c.typed));
             EXPECT_EQ(SeasonScreen().GetFailureBox()->GetSecondMessage()->GetText(),
-                      u"Invalid file: " + std::u16string(c.typed));
+                      u"Invalid file: " + std::u16string(c.typed) + u"\n" + T(u"SVKEPT"));
         }
         CloseBox();
     }
@@ -1825,6 +1826,67 @@ TEST_F(OfflineGameTest, ASaveWithAFolderWhereAFileShouldBeIsRefusedOnTheSeasonSc
     }
 }
 
+// A ski jumper of the start list whose season file cannot be read: the
+// save over "Good" is refused, the box naming the save, the jumper with the
+// way on and that the saved seasons stay as they were, and "Good" stays. The
+// way on works: off the start list (Participants), the season is saved, his
+// file with it as it is, and the save loads.
+TEST_F(OfflineGameTest, ARefusedSaveNamesTheSaveAndItsWayOnWorks)
+{
+    StartSeason();
+    // Only the individual start list names him: the teams' lists are empty.
+    CMTeamStartList().Save(Runtime(u"Team Start List.xml"));
+    CMTeamStartList().Save(Runtime(u"Super Team Start List.xml"));
+    const std::u16string good = CMSeasonState::GetSaveGameFolder() + u"Good";
+    m_season->GetState().SaveToFolder(good);
+    m_frontEnd->GetSaveGameFiles()->Rescan();
+    const auto saved = Files(Native(good));
+    CMIndividualStartList jumpers;
+    jumpers.Load(Runtime(u"Individual Start List.xml"));
+    const std::u16string jumper = jumpers.Get(3);
+    const fs::path file = Native(Runtime(u"Ski Jumpers\\" + jumper + u".xml"));
+    const std::string whole = ReadBytes(file);
+    const std::string cut = whole.substr(0, whole.size() / 2);
+    WriteBytes(file, cut);
+    const auto saveAsGood = [&]
+    {
+        SeasonScreen().ShowSaveDialog();
+        SeasonScreen().GetSaveDialog()->GetNameBox()->SetText(u"Good", true);
+        SeasonScreen().OnSaveDialogClosed(false);
+        SeasonScreen().GetSaveDialog()->Close();
+        Pump();
+    };
+
+    saveAsGood();
+    CMTwoLineMessageBox& box = *SeasonScreen().GetFailureBox();
+    ASSERT_NE(box.GetParent(), nullptr);
+    EXPECT_EQ(WideToUtf8(box.GetMessage()->GetText()), WideToUtf8(ReplaceAll(T(u"SAVEFAIL"), u"%1", u"Good")));
+    EXPECT_EQ(WideToUtf8(box.GetSecondMessage()->GetText()),
+              WideToUtf8(ReplaceAll(T(u"SFJUMPER"), u"%1", jumper) + u"\n" + T(u"SVKEPT")));
+    EXPECT_TRUE(Files(Native(good)) == saved);
+    CloseBox();
+
+    m_frontEnd->PushScreen(ScreenId::Participants);
+    Pump();
+    auto& participants = *dynamic_cast<CMParticipantsScreen*>(m_frontEnd->GetScreen(ScreenId::Participants));
+    const std::vector<std::u16string> listed = participants.GetParticipantIds();
+    const auto at = std::find(listed.begin(), listed.end(), jumper);
+    ASSERT_NE(at, listed.end());
+    participants.OnRemoveClicked(static_cast<int32_t>(at - listed.begin()));
+    m_frontEnd->PopScreen(kPopDone);
+    Pump();
+    jumpers.Load(Runtime(u"Individual Start List.xml"));
+    EXPECT_EQ(jumpers.GetCount(), 11u);
+
+    saveAsGood();
+    EXPECT_EQ(box.GetParent(), nullptr) << WideToUtf8(box.GetSecondMessage()->GetText());
+    EXPECT_EQ(ReadBytes(Native(good + u"\\Ski Jumpers\\" + jumper + u".xml")), cut);
+    LoadSave(u"Good");
+    EXPECT_EQ(BoxText(), u"");
+    jumpers.Load(Runtime(u"Individual Start List.xml"));
+    EXPECT_EQ(jumpers.GetCount(), 11u);
+}
+
 // A save refused for what stands in a file's place, or for a full disk: the
 // failure box names the season's file as the player knows it and the
 // cause, with a way on; never the copy the save was building, the Runtime
@@ -1867,9 +1929,9 @@ TEST_F(OfflineGameTest, ARefusedSaveIsToldByTheFileTheCauseAndAWayOn)
         else
             fs::create_directories(at);
         saveAs(u"Week");
-        EXPECT_EQ(SeasonScreen().GetFailureBox()->GetMessage()->GetText(), T(u"SAVEFAIL"));
+        EXPECT_EQ(SeasonScreen().GetFailureBox()->GetMessage()->GetText(), ReplaceAll(T(u"SAVEFAIL"), u"%1", u"Week"));
         EXPECT_EQ(WideToUtf8(failure()), WideToUtf8(ReplaceAll(T(c.pipe ? u"SFNOFILE" : u"SFDIR"), u"%1", c.what) +
-                                                    u"\n" + T(u"SVMOVE")));
+                                                    u"\n" + T(u"SVMOVE") + u"\n" + T(u"SVKEPT")));
         for (const char16_t* word : {u"season-copy", u"Runtime", u"Could not"})
             EXPECT_EQ(failure().find(word), std::u16string::npos) << WideToUtf8(word);
         CloseBox();
@@ -1881,7 +1943,7 @@ TEST_F(OfflineGameTest, ARefusedSaveIsToldByTheFileTheCauseAndAWayOn)
     // A full disk is told as that.
     platform::FailNextWriteForTesting(0);
     saveAs(u"Week");
-    EXPECT_EQ(WideToUtf8(failure()), WideToUtf8(T(u"SVFULL")));
+    EXPECT_EQ(WideToUtf8(failure()), WideToUtf8(T(u"SVFULL") + u"\n" + T(u"SVKEPT")));
     CloseBox();
     EXPECT_FALSE(fs::exists(Hovarin() / "Save Game" / "Week"));
     EXPECT_FALSE(fs::exists(Hovarin() / ".season-copy.tmp"));
