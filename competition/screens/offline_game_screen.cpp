@@ -433,7 +433,7 @@ void CMOfflineGameScreen::ShowFailure(const std::u16string& key, const std::u16s
     if (m_failureBox->GetParent() == nullptr)
         AddChild(m_failureBox.Get());
     ShowModalBox(m_failureBox.Get());
-    LogScreen("season failure " + WideToUtf8(key));
+    LogScreen("season failure " + WideToUtf8(key) + " " + WideToUtf8(m_failureBox->GetMessage()->GetText()));
     LogScreen("season failure text " + WideToUtf8(m_failureBox->GetSecondMessage()->GetText()));
 }
 
