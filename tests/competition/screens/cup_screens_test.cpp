@@ -4,8 +4,6 @@
 #include <map>
 #include <optional>
 
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include "competition/screens/cup_editor_screen.h"
@@ -117,6 +115,18 @@ protected:
             entries[fs::relative(entry.path(), folder).string()] =
                 entry.is_directory() ? "<folder>" : fetest::ReadBytes(entry.path());
         return entries;
+    }
+
+    // Whether this process may still write the file (opened to append,
+    // nothing written) or make a file in the folder.
+    static bool Writable(const fs::path& path)
+    {
+        if (!fs::is_directory(path))
+            return static_cast<bool>(std::ofstream(path, std::ios::app));
+        const fs::path probe = path / "write-probe";
+        const bool made = static_cast<bool>(std::ofstream(probe));
+        fs::remove(probe);
+        return made;
     }
 
     guitest::EventLog m_renames;
@@ -350,7 +360,7 @@ TEST_F(CupEditorScreensTest, ARenamedHeldCupChangesItsFilesWholeOrNotAtAll)
         {
             fs::permissions(c.blocked, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                             fs::perm_options::remove);
-            if (::access(c.blocked.c_str(), W_OK) == 0)
+            if (Writable(c.blocked))
             {
                 fs::permissions(c.blocked, perms);
                 GTEST_SKIP() << "permissions do not bind this process";
