@@ -398,7 +398,8 @@ void CMSeasonState::OnCupRenamed(const std::u16string& oldId, const std::u16stri
             cup.SetAttribute(u"name", newId);
     }
     const std::u16string standingsPath = GetRuntimeFolder() + u"Standings.xml";
-    changes.Write(standingsPath, [standings, standingsPath] { season_files::SaveDocument(*standings, standingsPath); });
+    changes.Write(standingsPath,
+                  [standings, standingsPath] { season_files::SaveDocument(*standings, standingsPath); });
     changes.Then(
         [this, oldId, newId]
         {

@@ -361,8 +361,8 @@ public:
         }
     }
 
-    // Whether the start reads the file `id` of a folder's kind `file`; every
-    // other file of the season is read by others too.
+    // Whether the start reads the file `id` of the folder of `file`; the
+    // season's other files are read whatever names them.
     bool Names(SeasonFile file, const std::u16string& id) const
     {
         switch (file)

@@ -2,8 +2,8 @@
 
 #include "competition/screens/edited_season_file.h"
 #include "competition/screens/season_screen_checks.h"
-#include "core/file_changes.h"
 #include "core/exception.h"
+#include "core/file_changes.h"
 #include "core/file_system.h"
 #include "core/language_table.h"
 #include "core/text_conversion.h"

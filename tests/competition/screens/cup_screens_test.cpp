@@ -400,7 +400,8 @@ TEST_F(CupEditorScreensTest, ARenamedHeldCupChangesItsFilesWholeOrNotAtAll)
 
     SeasonScreen().RequestNextCompetition(0);
     Pump();
-    ASSERT_TRUE(m_season->IsCompetitionRunning()) << WideToUtf8(SeasonScreen().GetMessageBox()->GetMessage()->GetText());
+    ASSERT_TRUE(m_season->IsCompetitionRunning())
+        << WideToUtf8(SeasonScreen().GetMessageBox()->GetMessage()->GetText());
     PlayCompetition();
     ASSERT_EQ(state.GetCustomStandings().count(u"Four Hills X"), 1u);
     EXPECT_EQ(state.GetCustomStandings().at(u"Four Hills X")->GetHeldCount(), 2u);
