@@ -1,5 +1,6 @@
 // The season's upkeep of its cups and the scoring of finished competitions.
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -9,8 +10,10 @@
 #include "competition/season_view.h"
 #include "competition/team_competition.h"
 #include "core/exception.h"
+#include "core/file_changes.h"
 #include "core/file_system.h"
 #include "core/user_folders.h"
+#include "core/xml_attribute_readers.h"
 #include "hill/hill.h"
 #include "hill/hill_name.h"
 #include "jumpers/jumper_files.h"
@@ -358,7 +361,8 @@ void CMSeasonState::OnTeamCompetitionFinished()
     SaveFinishedCompetition(true, firstPage);
 }
 
-void CMSeasonState::OnCupRenamed(const std::u16string& oldId, const std::u16string& newId, bool runtimeMode)
+void CMSeasonState::OnCupRenamed(const std::u16string& oldId, const std::u16string& newId, bool runtimeMode,
+                                 CMFileChanges& changes)
 {
     // The new id becomes a file name in the Runtime folder and in "Standings.xml".
     if (!jumper_files::IsUsableFileName(newId))
@@ -368,34 +372,47 @@ void CMSeasonState::OnCupRenamed(const std::u16string& oldId, const std::u16stri
     if (runtimeMode)
         EnsureRuntimeState();
     const std::u16string path = GetUserFilePath(GetSeasonUserFolder(runtimeMode), u"Calendar.xml");
-    CMCalendar calendar;
-    bool loaded = true;
+    auto calendar = std::make_shared<CMCalendar>();
+    bool named = false;
     try
     {
-        calendar.Load(path);
+        calendar->Load(path);
+        for (uint32_t i = 0; i < calendar->GetCount(); ++i)
+            named = calendar->GetEntry(i)->GetSettings().RenameCup(oldId, newId) || named;
     }
     catch (const CMExceptionFileNotFound&)
     {
-        loaded = false;
     }
-    if (loaded)
-    {
-        for (uint32_t i = 0; i < calendar.GetCount(); ++i)
-            calendar.GetEntry(i)->GetSettings().RenameCup(oldId, newId);
-        calendar.Save(path);
-    }
-    if (!runtimeMode)
+    // Only the files that name the cup change.
+    if (named)
+        changes.Write(path, [calendar, path] { calendar->Save(path); });
+    if (!runtimeMode || (FindCustom(oldId) == nullptr && m_awayStandings.count(oldId) == 0))
         return;
-    for (CustomStandings* held : {&m_customStandings, &m_awayStandings})
+    // The standings as they are, the cup's under its new id; this state
+    // follows once every file of the rename is written.
+    std::shared_ptr<CMXmlElement> standings = MakeStandingsElement();
+    for (uint32_t i = 0; i < standings->GetChildCount(); ++i)
     {
-        const auto found = held->find(oldId);
-        if (found == held->end())
-            continue;
-        CMCountedPtr<CMCupStandings> standings = found->second;
-        held->erase(found);
-        (*held)[newId] = standings;
-        if (standings->GetCup() != nullptr)
-            standings->GetCup()->SetName(DecodeFileName(newId));
+        CMXmlElement& cup = *standings->GetChild(i);
+        if (cup.GetAttribute(u"name") == oldId && ReadBooleanAttribute(cup, u"custom"))
+            cup.SetAttribute(u"name", newId);
     }
-    WriteStandings(GetRuntimeFolder() + u"Standings.xml");
+    const std::u16string standingsPath = GetRuntimeFolder() + u"Standings.xml";
+    changes.Write(standingsPath,
+                  [standings, standingsPath] { season_files::SaveDocument(*standings, standingsPath); });
+    changes.Then(
+        [this, oldId, newId]
+        {
+            for (CustomStandings* held : {&m_customStandings, &m_awayStandings})
+            {
+                const auto found = held->find(oldId);
+                if (found == held->end())
+                    continue;
+                CMCountedPtr<CMCupStandings> renamed = found->second;
+                held->erase(found);
+                (*held)[newId] = renamed;
+                if (renamed->GetCup() != nullptr)
+                    renamed->GetCup()->SetName(DecodeFileName(newId));
+            }
+        });
 }

@@ -1,6 +1,8 @@
 #include "competition/season_state.h"
 
+#include <algorithm>
 #include <functional>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -41,8 +43,9 @@ const char16_t* const kSubfolders[] = {u"Ski Jumpers", u"Teams", u"Super Teams",
 // top. A folder holds the whole season when every one of them that is there
 // reads, and nothing is away that the season has begun to use and that only
 // a save brings back: once a competition is held, the standings, both
-// results and the calendar; a cup the calendar names once the standings
-// hold it. The others may be away, as the season goes on without them: its
+// results and the calendar; a cup the calendar names once its standings
+// hold what the season played for it. The others may be away, as the
+// season goes on without them: a cup that has held nothing is left out, its
 // screens make the settings and the start lists again, without the player
 // map everybody jumps as the computer, and CONTINUE names a start list's
 // entries whose file is away.
@@ -50,7 +53,7 @@ struct SeasonPart
 {
     SeasonFile file;
     // Whether the season cannot go on without it once it has held a
-    // competition (a cup: once the standings hold it).
+    // competition (a cup: once its standings hold what was played for it).
     bool neededOnceHeld;
     // Whether the season's state writes it from what it holds, after every
     // competition.
@@ -321,6 +324,72 @@ void UnlessMissing(const std::function<void()>& read)
     }
 }
 
+// The ski jumpers, teams and super teams a season's start lists name in its
+// folder `folder` (ending in "\"), the jumpers also as the members of the
+// teams they name: the files a competition's start reads. A start list or a
+// named team that cannot be read throws, naming its file.
+class StartListed
+{
+public:
+    explicit StartListed(const std::u16string& folder)
+    {
+        CMIndividualStartList jumpers;
+        Read(folder, GetSeasonFileName(SeasonFile::kIndividualStartList), jumpers);
+        for (uint32_t i = 0; i < jumpers.GetCount(); ++i)
+            m_jumpers.insert(jumpers.Get(i));
+        for (const bool superTeams : {false, true})
+        {
+            CMTeamStartList teams;
+            Read(folder,
+                 GetSeasonFileName(superTeams ? SeasonFile::kSuperTeamStartList : SeasonFile::kTeamStartList), teams);
+            // One team per name, whatever the case of the ids and files.
+            std::set<std::u16string>& names = superTeams ? m_superTeams : m_teams;
+            for (uint32_t i = 0; i < teams.GetCount(); ++i)
+                names.insert(CMTeam::MakeDisplayName(teams.Get(i)));
+            const SeasonFile file = superTeams ? SeasonFile::kSuperTeam : SeasonFile::kTeam;
+            const std::u16string subfolder = GetSeasonFolderName(file);
+            for (const std::u16string& name : ListSaveFolder(folder + subfolder))
+            {
+                if (names.count(CMTeam::MakeDisplayName(name.substr(0, name.size() - 4))) == 0)
+                    continue;
+                const std::u16string path = folder + subfolder + u"\\" + name;
+                CMTeam team(superTeams);
+                ReadNamingTheFile(folder, path, [&] { team.Load(path); });
+                for (uint32_t m = 0; m < team.GetMemberCount(); ++m)
+                    m_jumpers.insert(team.GetMember(m));
+            }
+        }
+    }
+
+    // Whether the start reads the file `id` of the folder of `file`; the
+    // season's other files are read whatever names them.
+    bool Names(SeasonFile file, const std::u16string& id) const
+    {
+        switch (file)
+        {
+        case SeasonFile::kSkiJumper:
+            return m_jumpers.count(id) != 0;
+        case SeasonFile::kTeam:
+            return m_teams.count(CMTeam::MakeDisplayName(id)) != 0;
+        case SeasonFile::kSuperTeam:
+            return m_superTeams.count(CMTeam::MakeDisplayName(id)) != 0;
+        default:
+            return true;
+        }
+    }
+
+private:
+    static void Read(const std::u16string& folder, const std::u16string& name, CMStringList& list)
+    {
+        const std::u16string path = folder + name;
+        ReadNamingTheFile(folder, path, [&] { UnlessMissing([&] { list.Load(path); }); });
+    }
+
+    std::set<std::u16string> m_jumpers;
+    std::set<std::u16string> m_teams;
+    std::set<std::u16string> m_superTeams;
+};
+
 // The season file of a file name of the Runtime folder's top.
 SeasonFile RuntimeFileOf(const std::u16string& name)
 {
@@ -328,6 +397,17 @@ SeasonFile RuntimeFileOf(const std::u16string& name)
     std::u16string id;
     FindSeasonFile(name, file, id);
     return file;
+}
+
+// Whether a cup's standings hold what the season played for it: anybody
+// its competitions scored (each gives every ranked entrant a place). A
+// competition played while the cup's file was away left it out.
+bool HoldsPlayed(const CMCupStandings& standings)
+{
+    const uint32_t entrants = standings.GetCupType() == CMCup::kNationsCup
+                                  ? static_cast<const CMNationsCupStandings&>(standings).GetEntrantCount()
+                                  : static_cast<const CMIndividualCupStandings&>(standings).GetEntrantCount();
+    return entrants > 0;
 }
 
 void RemoveTreeQuietly(const std::u16string& path)
@@ -608,6 +688,11 @@ void CMSeasonState::CheckSave(const std::u16string& folder)
     // Every other file it holds: the start of a competition, its checks, the
     // cups' upkeep and the season's screens read any of them later, and a
     // damaged one would fail there, after the season it replaced was gone.
+    // Only the start reads a ski jumper's, team's or super team's file: one
+    // that no start list names (nor a team it names) is no part of what the
+    // season plays, and goes with it as it is, as the player removed it from
+    // the start lists.
+    const StartListed listed(folder);
     for (const SeasonPart& part : kSeasonParts)
     {
         if (part.read == nullptr)
@@ -621,6 +706,8 @@ void CMSeasonState::CheckSave(const std::u16string& folder)
         }
         for (const std::u16string& name : ListSaveFolder(folder + subfolder))
         {
+            if (!listed.Names(part.file, name.substr(0, name.size() - 4)))
+                continue;
             const std::u16string path = folder + subfolder + u"\\" + name;
             ReadNamingTheFile(folder, path, [&] { part.read(path); });
         }
@@ -648,8 +735,10 @@ void CMSeasonState::CheckHeldParts(const std::u16string& folder, bool nameTheFil
         if (platform::QueryEntry(folder + GetSeasonFileName(part.file), info) == platform::FileStatus::NotFound)
             away(part.file, {});
     }
-    // The cups the calendar names whose standings the season holds: their
-    // standings can be neither shown nor scored without them.
+    // The cups the calendar names whose standings hold what the season
+    // played: their standings can be neither shown nor scored without them.
+    // A cup that has held nothing may be away; the season goes on without
+    // it (FindCupsLeftOut).
     if (m_awayStandings.empty())
         return;
     CMCalendar calendar;
@@ -662,10 +751,34 @@ void CMSeasonState::CheckHeldParts(const std::u16string& folder, bool nameTheFil
         const CMCompetitionSettings& settings = calendar.GetEntry(i)->GetSettings();
         for (uint32_t c = 0; c < settings.GetCupCount(); ++c)
         {
-            if (m_awayStandings.count(settings.GetCup(c)) != 0)
-                away(SeasonFile::kCup, settings.GetCup(c));
+            const auto found = m_awayStandings.find(settings.GetCup(c));
+            if (found != m_awayStandings.end() && HoldsPlayed(*found->second))
+                away(SeasonFile::kCup, found->first);
         }
     }
+}
+
+std::vector<std::u16string> CMSeasonState::FindCupsLeftOut()
+{
+    EnsureRuntimeState();
+    const std::u16string runtime = GetRuntimeFolder();
+    // A cup away that holds what the season played stops the season first.
+    CheckHeldParts(runtime, false, true);
+    CMCalendar calendar;
+    ReadSeasonFile(SeasonFile::kCalendar, {}, [&] { LoadCalendarOrEmpty(runtime, calendar); });
+    std::vector<std::u16string> away;
+    if (m_competed >= calendar.GetCount())
+        return away;
+    const CMCompetitionSettings& settings = calendar.GetEntry(m_competed)->GetSettings();
+    for (uint32_t c = 0; c < settings.GetCupCount(); ++c)
+    {
+        const std::u16string& id = settings.GetCup(c);
+        // The cups' upkeep holds the standings of every cup whose file it
+        // read.
+        if (FindCustom(id) == nullptr && std::find(away.begin(), away.end(), id) == away.end())
+            away.push_back(id);
+    }
+    return away;
 }
 
 void CMSeasonState::ReadStandings(const std::u16string& path)

@@ -14,6 +14,7 @@
 #include "core/date.h"
 
 class CMCalendar;
+class CMFileChanges;
 class CMCompetitionSettings;
 class CMGlobalHillRecords;
 class CMIndividualCompetition;
@@ -158,10 +159,21 @@ public:
     // standings tell (standings that cannot be read might), or a finished
     // competition is kept aside for it.
     static bool HasRuntimeSeasonStarted();
-    // A cup file got the new id `newId`; in runtime mode the season follows it.
-    // Inside a season the state is read first when it is not the Runtime
-    // folder's; a season that cannot be read throws before anything changes.
-    void OnCupRenamed(const std::u16string& oldId, const std::u16string& newId, bool runtimeMode);
+    // The cups the next competition counts for whose file is away: none of
+    // them holds what the season played (a season with such a cup away
+    // throws its CMSeasonFileError, as the start does), and the competition
+    // goes on without them. Read from the cups' upkeep (LoadCups); a state
+    // that is not the Runtime folder's is read first.
+    std::vector<std::u16string> FindCupsLeftOut();
+    // A cup file is to get the new id `newId`: the calendar that names it
+    // (the Runtime folder's in runtime mode, else the set-up's) and, in
+    // runtime mode, the standings that hold it join `changes`, the files of
+    // the rename, which are made whole or not at all; the season follows
+    // once they are. Inside a season the state is read first when it is
+    // not the Runtime folder's; a season that cannot be read throws before
+    // anything changes.
+    void OnCupRenamed(const std::u16string& oldId, const std::u16string& newId, bool runtimeMode,
+                      CMFileChanges& changes);
 
     // A competition's day: its own, else the season's start date moved by the
     // share of the season already held towards the finish date (or the one
@@ -234,7 +246,7 @@ private:
     // save brings back: once a competition is held the calendar, the
     // standings and both results (with `ownFilesHeld` not the files this
     // state writes back from what it holds), and a cup the calendar names
-    // whose standings this state holds. With `nameTheFiles` as a file not
+    // whose standings this state holds with what the season played for it. With `nameTheFiles` as a file not
     // found in `folder`, else as the Runtime folder's CMSeasonFileError.
     void CheckHeldParts(const std::u16string& folder, bool nameTheFiles, bool ownFilesHeld) const;
     // CheckSave of the copy `copy` of the Runtime folder `runtime` (both

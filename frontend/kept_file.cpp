@@ -64,10 +64,11 @@ CMUnreadFile KeepUnreadFile(const CMLanguageTable& texts, const std::u16string& 
     }
 }
 
-std::u16string DescribeLeftFile(const CMLanguageTable& texts, const std::u16string& shown, const std::u16string& path)
+std::u16string DescribeLeftFile(const CMLanguageTable& texts, const std::u16string& shown, const std::u16string& path,
+                                bool alsoRewritten)
 {
     const UnreadFault fault = FindUnreadFault(path);
     if (fault == UnreadFault::kFolder || fault == UnreadFault::kNotAFile)
-        return DescribeUnwrittenFile(texts, shown, path);
-    return ReplaceAll(texts.GetText(u"EDUNREAD"), u"%1", shown);
+        return DescribeUnwrittenFile(texts, shown, path, alsoRewritten);
+    return ReplaceAll(texts.GetText(alsoRewritten ? u"EDALSOUNREAD" : u"EDUNREAD"), u"%1", shown);
 }

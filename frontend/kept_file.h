@@ -52,5 +52,7 @@ CMUnreadFile KeepUnreadFile(const CMLanguageTable& texts, const std::u16string& 
 // knows it, is not written because what stands there could not be read and
 // is left there (KeepUnreadFile): something that is no file as the write in
 // its place would be told (DescribeUnwrittenFile), a file as one the game
-// leaves as it is.
-std::u16string DescribeLeftFile(const CMLanguageTable& texts, const std::u16string& shown, const std::u16string& path);
+// leaves as it is. `alsoRewritten`: the change also reached other files,
+// none of which is written without this one.
+std::u16string DescribeLeftFile(const CMLanguageTable& texts, const std::u16string& shown, const std::u16string& path,
+                                bool alsoRewritten = false);

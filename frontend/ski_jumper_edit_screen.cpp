@@ -1,6 +1,7 @@
 #include "frontend/ski_jumper_edit_screen.h"
 
 #include "core/exception.h"
+#include "core/file_changes.h"
 #include "core/file_system.h"
 #include "core/language_table.h"
 #include "core/text_conversion.h"
@@ -294,20 +295,10 @@ void CMSkiJumperEditScreen::Save()
 
     // Only the files the change reaches are written: the jumper's when it
     // changed, the map when the jumper's player or its key did. The new
-    // file, then the map, then the old file: a failed write leaves the old
-    // file and the map; a failed map leaves both files, the map naming the
-    // old one; a failed delete leaves a spare copy of the old file. Whatever
-    // fails, the jumper the map names has its file. A failed write is told
-    // by the file as the player knows it.
+    // file, the map and the old file's going are made whole or not at all,
+    // so the jumper the map names always has his file. A failure is told by
+    // the file as the player knows it.
     const bool jumperChanged = DescribeJumper() != m_pushedJumper;
-    if (jumperChanged)
-    {
-        if (!WriteTellingTheFile(*m_owner, ShownJumper(newKey, newPath), newPath,
-                                 [&jumper, &newPath] { jumper.Save(newPath); }))
-            return;
-        m_owner->RefreshSkiJumpers();
-    }
-
     const std::u16string mapPath = player_map_file::GetPath(m_owner->IsRuntimeMode());
     const std::u16string shownMap = player_map_file::GetShownName(*m_owner);
     CMPlayerMap map;
@@ -334,20 +325,44 @@ void CMSkiJumperEditScreen::Save()
         case player_map_file::WriteStart::kEmpty:
             break;
         case player_map_file::WriteStart::kLeft:
-            // Not written over: told as the write that could not be made.
-            m_owner->QueueMessage(DescribeLeftFile(*GetWindowManager()->GetLanguageTable(), shownMap, mapPath));
+            // Not written over, and nothing else is written without it.
+            m_owner->QueueMessage(
+                DescribeLeftFile(*GetWindowManager()->GetLanguageTable(), shownMap, mapPath, jumperChanged));
             return;
         }
         map.Set(m_key, std::u16string());
         map.Set(newKey, player);
-        if (!WriteTellingTheFile(*m_owner, shownMap, mapPath, [&map, &mapPath] { map.Save(mapPath); }))
-            return;
     }
 
+    CMFileChanges changes;
+    if (jumperChanged)
+        changes.Write(newPath, [&jumper, &newPath] { jumper.Save(newPath); });
+    if (mapChanges)
+        changes.Write(mapPath, [&map, &mapPath] { map.Save(mapPath); });
+    if (!m_key.empty() && newPath != oldPath)
+        changes.Delete(oldPath);
+    try
+    {
+        changes.Commit();
+    }
+    catch (const CMException&)
+    {
+        const std::u16string& failed = changes.GetFailedPath();
+        std::u16string shown;
+        if (failed == newPath)
+            shown = ShownJumper(newKey, newPath);
+        else if (failed == mapPath)
+            shown = shownMap;
+        else
+            shown = ShownJumper(m_key, oldPath);
+        m_owner->QueueMessage(
+            DescribeUnwrittenFile(*GetWindowManager()->GetLanguageTable(), shown, failed, failed != newPath));
+        return;
+    }
+    if (jumperChanged)
+        m_owner->RefreshSkiJumpers();
     if (!m_key.empty())
         m_owner->NotifySkiJumperKeyChanged(m_key, newKey);
-    if (!m_key.empty() && newPath != oldPath)
-        DeleteTellingTheFile(*m_owner, ShownJumper(m_key, oldPath), oldPath);
 }
 
 void CMSkiJumperEditScreen::OnListChanged(CMFileList& list)

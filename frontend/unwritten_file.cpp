@@ -19,14 +19,14 @@ std::u16string ShownSeasonFile(const CMLanguageTable& texts, const std::u16strin
 }
 
 std::u16string DescribeUnwrittenFile(const CMLanguageTable& texts, const std::u16string& shown,
-                                     const std::u16string& path)
+                                     const std::u16string& path, bool alsoRewritten)
 {
     // Looked at right after the failure: what stands there tells why.
-    const char16_t* key = LanguageKey(u"EDNOWRITE");
+    const char16_t* key = alsoRewritten ? LanguageKey(u"EDALSONOWRITE") : LanguageKey(u"EDNOWRITE");
     if (IsDirectory(path))
-        key = LanguageKey(u"EDDIR");
+        key = alsoRewritten ? LanguageKey(u"EDALSODIR") : LanguageKey(u"EDDIR");
     else if (FileExists(path) && !IsFile(path))
-        key = LanguageKey(u"EDNOFILE");
+        key = alsoRewritten ? LanguageKey(u"EDALSONOFILE") : LanguageKey(u"EDNOFILE");
     return ReplaceAll(texts.GetText(key), u"%1", shown);
 }
 

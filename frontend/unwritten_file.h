@@ -22,9 +22,10 @@ std::u16string ShownSeasonFile(const CMLanguageTable& texts, const std::u16strin
 // What the player reads when the file at `path`, `shown` as he knows it,
 // could not be written: what stands there now (a folder, something that is
 // not a file, else a file or folder the game may not write, or a full disk),
-// and the way on.
+// and the way on. With `alsoRewritten` it is not the file he changed but one
+// his change rewrites too, and the change was made whole or not at all.
 std::u16string DescribeUnwrittenFile(const CMLanguageTable& texts, const std::u16string& shown,
-                                     const std::u16string& path);
+                                     const std::u16string& path, bool alsoRewritten = false);
 
 // Runs `write`, which writes the file at `path`, `shown` as the player knows
 // it; an error it throws is queued on `frontEnd` as DescribeUnwrittenFile

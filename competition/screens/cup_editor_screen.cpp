@@ -1,7 +1,9 @@
 #include "competition/screens/cup_editor_screen.h"
 
 #include "competition/screens/edited_season_file.h"
+#include "competition/screens/season_screen_checks.h"
 #include "core/exception.h"
+#include "core/file_changes.h"
 #include "core/file_system.h"
 #include "core/language_table.h"
 #include "core/text_conversion.h"
@@ -246,24 +248,44 @@ void CMCupEditorScreen::Save()
             }
         }
     }
-    // Written first: a failed write leaves the old file where it was.
+    // The folder first: a new cup may be the first of its folder.
     std::u16string folder = cups.GetFolder();
     if (!folder.empty() && folder.back() == u'\\')
         folder.pop_back();
-    const bool written = WriteEditedSeasonFile(*m_owner, SeasonFile::kCup, GetFileName(path, false), path,
-                                               [&folder, &cup, &path]
-                                               {
-                                                   DirCreate(folder);
-                                                   cup.Save(path);
-                                               });
-    if (!written)
+    const std::u16string savedName = GetFileName(path, false);
+    if (!WriteEditedSeasonFile(*m_owner, SeasonFile::kCup, savedName, path, [&folder] { DirCreate(folder); }))
         return;
-    m_savedName = GetFileName(path, false);
+    // The cup written first and its old file removed last, with what the
+    // season renames between them: whole or not at all.
+    CMFileChanges changes;
+    changes.Write(path, [&cup, &path] { cup.Save(path); });
+    const bool renamed = !m_new && path != oldPath;
+    if (renamed)
+    {
+        // Told before anything is written: the season adds the files that
+        // name the cup. One it cannot read stops the rename here.
+        const std::u16string previous = m_savedName;
+        m_savedName = savedName;
+        m_changes = &changes;
+        try
+        {
+            FireEventNow(kCupRenamedEvent);
+        }
+        catch (const CMException& error)
+        {
+            m_changes = nullptr;
+            m_savedName = previous;
+            m_owner->QueueMessage(DescribeSeasonError(*GetWindowManager()->GetLanguageTable(), error));
+            return;
+        }
+        m_changes = nullptr;
+        m_savedName = previous;
+        changes.Delete(oldPath);
+    }
+    if (!CommitEditedSeasonFiles(*m_owner, changes, SeasonFile::kCup, savedName, path))
+        return;
+    m_savedName = savedName;
     m_owner->RefreshCups();
-    if (!m_new && path != oldPath)
-        FileDelete(oldPath);
-    if (!m_new && m_savedName != m_oldName)
-        FireEventNow(kCupRenamedEvent);
 }
 
 CMCup CMCupEditorScreen::GetShownCup() const

@@ -12,15 +12,18 @@
 class CMCheckBox;
 class CMDropDownList;
 class CMEditBox;
+class CMFileChanges;
 class CMFrontEnd;
 class CMLabel;
 class CMMessageBox;
 class CMTextButton;
 
 // The cup editor: one custom cup of the cup folder, saved when the
-// player leaves. kCupRenamedEvent (fired at once, inside the save) tells that an
-// existing cup now lives under another file title: GetOldName and
-// GetSavedName give both.
+// player leaves. kCupRenamedEvent (fired at once, inside the save, before
+// anything is written) tells that an existing cup is to live under another
+// file title: GetOldName and GetSavedName give both, and the listener adds
+// the files that name the cup to GetChanges, the files of the rename, which
+// are then written whole or not at all.
 class CMCupEditorScreen : public CMMenuScreen, public CMFileListListener
 {
 public:
@@ -39,12 +42,15 @@ public:
 
     const std::u16string& GetOldName() const { return m_oldName; }
     const std::u16string& GetSavedName() const { return m_savedName; }
+    // While kCupRenamedEvent is told, else null.
+    CMFileChanges* GetChanges() const { return m_changes; }
     bool IsNew() const { return m_new; }
 
     void OnPushed() override;
-    // 0 saves (BACK, Escape); 1 is a confirmed deletion. The cup is written
-    // before its old file goes, so a failed write loses nothing; the error is
-    // shown.
+    // 0 saves (BACK, Escape); 1 is a confirmed deletion. A renamed cup's
+    // files (its new and old file, the files that name it) are checked
+    // before the first is written and change whole or not at all; the error,
+    // naming the file that could not be written, is shown.
     void OnPopped(PopArgument argument) override;
     void OnResumed() override {}
     void OnListChanged(CMFileList& list) override;
@@ -75,6 +81,7 @@ private:
     std::u16string m_oldName;
     bool m_new = true;
     std::u16string m_savedName;
+    CMFileChanges* m_changes = nullptr;
     // The cup as the controls showed it once opened, and the MD5 of the file
     // then: a cup the player changed nothing of is not written, and one
     // whose file was damaged while shown is not written over.

@@ -5,6 +5,7 @@
 
 #include "competition/season_file_error.h"
 
+class CMFileChanges;
 class CMFrontEnd;
 
 // The season file `file` (with `id` for a ski jumper, team or cup) at `path`
@@ -20,3 +21,12 @@ std::u16string ShownEditedSeasonFile(CMFrontEnd& frontEnd, SeasonFile file, cons
 // knows it (ShownEditedSeasonFile). False after a failure.
 bool WriteEditedSeasonFile(CMFrontEnd& frontEnd, SeasonFile file, const std::u16string& id,
                            const std::u16string& path, const std::function<void()>& write);
+
+// Makes `changes`, the files one change the player made on a screen
+// writes, whole or not at all (CMFileChanges::Commit); `path` is the file
+// he edited, `file` and `id` what it is. A file that could not be written is
+// told as WriteEditedSeasonFile tells it, named as he knows it: the one he
+// edited as that, any other as a file his change also rewrites. False after
+// a failure, with every file as it was.
+bool CommitEditedSeasonFiles(CMFrontEnd& frontEnd, CMFileChanges& changes, SeasonFile file,
+                             const std::u16string& id, const std::u16string& path);

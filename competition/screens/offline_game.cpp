@@ -175,6 +175,8 @@ void CMOfflineGame::ShowFrontEnd()
 void CMOfflineGame::Show()
 {
     m_frontEnd->SetBackground(u"Sprites\\statsbg.jpg");
+    // Another season, or this one again: what it leaves out is told anew.
+    m_cupsLeftOutTold = {};
     LogScreen("season show");
     try
     {
@@ -213,6 +215,7 @@ void CMOfflineGame::PrepareNewSeason()
 
 void CMOfflineGame::LoadFromFolder(const std::u16string& folder)
 {
+    m_cupsLeftOutTold = {};
     try
     {
         m_state->LoadFromFolder(folder);
@@ -248,11 +251,32 @@ void CMOfflineGame::OnNextCompetition(int32_t)
                 return;
             m_state->LoadCups();
             m_state->RecountCompetitions();
+            if (TellCupsLeftOut())
+                return;
             RemoveChild(m_frontEnd);
             ShowCursor(GetWindowManager(), false);
             m_state->StartCompetition();
             ShowCursor(GetWindowManager(), true);
         });
+}
+
+bool CMOfflineGame::TellCupsLeftOut()
+{
+    const std::vector<std::u16string> cups = m_state->FindCupsLeftOut();
+    const uint32_t next = m_state->GetCompetedCount();
+    if (cups.empty() || (next == m_cupsLeftOutTold.first && cups == m_cupsLeftOutTold.second))
+        return false;
+    m_cupsLeftOutTold = {next, cups};
+    std::u16string named;
+    for (const std::u16string& id : cups)
+        named += (named.empty() ? u"\"" : u", \"") + ShortenForMessage(DecodeFileName(id)) + u"\"";
+    const CMLanguageTable& texts = *GetWindowManager()->GetLanguageTable();
+    const std::u16string told = ReplaceAll(
+        texts.GetText(cups.size() == 1 ? LanguageKey(u"CUPOUT") : LanguageKey(u"CUPSOUT")), u"%1", named);
+    LogScreen("season cups left out " + WideToUtf8(told));
+    if (CMOfflineGameScreen* screen = GetSeasonScreen())
+        screen->ShowMessage(told);
+    return true;
 }
 
 void CMOfflineGame::OnShowStandings(int32_t)
@@ -601,11 +625,13 @@ void CMOfflineGame::OnKeptAnswer(int32_t button)
 
 void CMOfflineGame::OnCupRenamed(int32_t)
 {
-    // Fired inside the cup editor's save: its errors go back to the editor,
+    // Fired inside the cup editor's save, before it writes: the files that
+    // name the cup join the rename's. Its errors go back to the editor,
     // which shows them, also when no season runs.
     const auto* editor = dynamic_cast<CMCupEditorScreen*>(m_frontEnd->GetScreen(ScreenId::CupEditor));
-    if (editor != nullptr)
-        m_state->OnCupRenamed(editor->GetOldName(), editor->GetSavedName(), m_frontEnd->IsRuntimeMode());
+    if (editor != nullptr && editor->GetChanges() != nullptr)
+        m_state->OnCupRenamed(editor->GetOldName(), editor->GetSavedName(), m_frontEnd->IsRuntimeMode(),
+                              *editor->GetChanges());
 }
 
 void CMOfflineGame::ClearLockedEvents()

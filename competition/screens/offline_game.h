@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "competition/season_view.h"
@@ -130,6 +131,10 @@ private:
     // `tellUnreadable`. True when the season is held up for the player (the
     // offer, the message about another season's).
     bool OfferKeptCompetition(bool tellUnreadable);
+    // The cups the next competition counts for whose file is away (none
+    // holds what was played) are told once before it starts: true when
+    // they are told now, and the next CONTINUE plays without them.
+    bool TellCupsLeftOut();
     // The running competition plays no CPU jump while a question is open.
     void SetCompetitionPaused(bool paused);
     void ShowModal(CMMessageBox& box);
@@ -144,4 +149,7 @@ private:
     CMCountedPtr<CMMessageBox> m_saveAgainBox;
     CMCountedPtr<CMMessageBox> m_quitBox;
     CMCountedPtr<CMMessageBox> m_keptBox;
+    // The competition (by the competed count before it) and its cups left
+    // out last told.
+    std::pair<uint32_t, std::vector<std::u16string>> m_cupsLeftOutTold;
 };

@@ -443,14 +443,15 @@ void CMOfflineGameScreen::ShowError(const CMException& error)
     ShowMessage(told);
 }
 
-void CMOfflineGameScreen::ShowFailure(const std::u16string& key, const std::u16string& error)
+void CMOfflineGameScreen::ShowFailure(const std::u16string& key, const std::u16string& error,
+                                      const std::u16string& name)
 {
-    m_failureBox->SetText(Text(key));
+    m_failureBox->SetText(ReplaceAll(Text(key), u"%1", ShortenForMessage(name)));
     m_failureBox->SetSecondText(WithoutDocumentsFolder(error));
     if (m_failureBox->GetParent() == nullptr)
         AddChild(m_failureBox.Get());
     ShowModalBox(m_failureBox.Get());
-    LogScreen("season failure " + WideToUtf8(key));
+    LogScreen("season failure " + WideToUtf8(key) + " " + WideToUtf8(m_failureBox->GetMessage()->GetText()));
     LogScreen("season failure text " + WideToUtf8(m_failureBox->GetSecondMessage()->GetText()));
 }
 
@@ -517,7 +518,8 @@ void CMOfflineGameScreen::OnSaveDialogClosed(bool cancelled)
         // Whatever stopped the save, the season in Runtime is untouched and
         // the player may try another name. The file is named as he knows it.
         LogScreen("season save refused " + WideToUtf8(error.GetMessage()));
-        ShowFailure(u"SAVEFAIL", DescribeRefusedSave(*GetWindowManager()->GetLanguageTable(), error));
+        ShowFailure(u"SAVEFAIL", DescribeRefusedSave(*GetWindowManager()->GetLanguageTable(), error),
+                    GetSaveName());
     }
 }
 

@@ -77,9 +77,9 @@ public:
     // The message box with an error met on the season's files, told as the
     // player knows them (DescribeSeasonError).
     void ShowError(const CMException& error);
-    // The failure box: a key's text and an error with the documents folder
-    // left out.
-    void ShowFailure(const std::u16string& key, const std::u16string& error);
+    // The failure box: a key's text (`name`, shortened, in place of its
+    // "%1") and an error with the documents folder left out.
+    void ShowFailure(const std::u16string& key, const std::u16string& error, const std::u16string& name = {});
 
     bool OnKeyDown(uint32_t key, uint16_t repeatCount, uint16_t keyFlags, uint8_t modifiers) override;
     void Update() override;

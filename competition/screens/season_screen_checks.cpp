@@ -430,7 +430,10 @@ std::u16string DescribeSeasonError(const CMLanguageTable& texts, const CMExcepti
            TextWithWayOn(texts, way, std::u16string_view(way) == u"SFWLOAD" ? MakeAnewWithoutSave(file) : nullptr);
 }
 
-std::u16string DescribeRefusedSave(const CMLanguageTable& texts, const CMException& error)
+namespace
+{
+
+std::u16string DescribeRefusal(const CMLanguageTable& texts, const CMException& error)
 {
     if (const auto* copy = dynamic_cast<const CMSeasonCopyError*>(&error))
         return copy->IsNoRoom() ? texts.GetText(u"SVFULL")
@@ -446,6 +449,15 @@ std::u16string DescribeRefusedSave(const CMLanguageTable& texts, const CMExcepti
     // list names: what stands there has to go before the season is saved.
     const std::u16string told = DescribeSeasonError(texts, error);
     return told.substr(0, told.find(u'\n')) + u"\n" + texts.GetText(u"SVMOVE");
+}
+
+} // namespace
+
+std::u16string DescribeRefusedSave(const CMLanguageTable& texts, const CMException& error)
+{
+    // A save is swapped in only whole: whatever stopped it, no saved season
+    // changed.
+    return DescribeRefusal(texts, error) + u"\n" + texts.GetText(u"SVKEPT");
 }
 
 std::u16string DescribeRefusedLoad(const CMLanguageTable& texts, const CMException& error,

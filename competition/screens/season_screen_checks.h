@@ -67,9 +67,10 @@ std::u16string DescribeSeasonError(const CMLanguageTable& texts, const CMExcepti
 bool HasSavedSeason();
 
 // What the player reads of a save of the running season that was refused
-// (below the text of "SAVEFAIL"): the season's file as he knows it, how it
-// failed and a way on; a full disk, or a folder of saves the game may not
-// write, as that. Never the copy the save was building.
+// (below the text of "SAVEFAIL", which names the save): the season's file as
+// he knows it, how it failed and a way on; a full disk, or a folder of saves
+// the game may not write, as that; then that the saved seasons stay as they
+// were. Never the copy the save was building.
 std::u16string DescribeRefusedSave(const CMLanguageTable& texts, const CMException& error);
 
 // What the player reads of a load of the save `folder` (a child of "Hovarin\

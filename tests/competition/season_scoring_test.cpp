@@ -7,6 +7,7 @@
 #include "competition/play_cpu_competition.h"
 #include "competition/season_file_error.h"
 #include "competition/season_state.h"
+#include "core/file_changes.h"
 #include "core/text_conversion.h"
 #include "jumpers/season/calendar.h"
 #include "platform/file_system.h"
@@ -64,6 +65,14 @@ protected:
             if (!fs::exists(Runtime() / file))
                 WriteFile(Runtime() / file, kEmptyHistory);
         m_state->LoadRuntimeState();
+    }
+
+    // A cup renamed: the files the season changes for it, written.
+    void RenameCup(const std::u16string& from, const std::u16string& to, bool runtime)
+    {
+        CMFileChanges changes;
+        m_state->OnCupRenamed(from, to, runtime, changes);
+        changes.Commit();
     }
 
     static constexpr const char* kEmptyHistory = "<ranking-history version=\"HVR4-1.13.0\"/>";
@@ -147,18 +156,18 @@ TEST_F(SeasonScoringTest, ARenamedCupKeepsItsPointsOnlyInsideASeason)
     m_state->LoadRuntimeState();
     static_cast<CMIndividualCupStandings&>(*m_state->GetCustomStandings().at(u"A")).AddEntrant(u"X", u"NOR");
 
-    m_state->OnCupRenamed(u"A", u"B", false);
+    RenameCup(u"A", u"B", false);
     EXPECT_NE(ReadFile(Hovarin() / "Offline Game" / "Calendar.xml").find("\"B\""), std::string::npos);
     EXPECT_EQ(ReadFile(Runtime() / "Calendar.xml").find("\"B\""), std::string::npos);
     EXPECT_EQ(m_state->GetCustomStandings().count(u"A"), 1u);
 
-    m_state->OnCupRenamed(u"A", u"B~1C", true);
+    RenameCup(u"A", u"B~1C", true);
     EXPECT_EQ(m_state->GetCustomStandings().count(u"A"), 0u);
     const CMCupStandings& renamed = *m_state->GetCustomStandings().at(u"B~1C");
     EXPECT_EQ(renamed.GetCup()->GetName(), u"B/C");
     EXPECT_EQ(static_cast<const CMIndividualCupStandings&>(renamed).GetEntrantCount(), 1u);
     EXPECT_NE(ReadFile(Runtime() / "Standings.xml").find("name=\"B~1C\" custom=\"true\""), std::string::npos);
-    EXPECT_THROW(m_state->OnCupRenamed(u"B~1C", u"..", true), CMExceptionInvalidFile);
+    EXPECT_THROW(RenameCup(u"B~1C", u"..", true), CMExceptionInvalidFile);
 }
 
 // A season of three competitions with two held: the world cup, a custom cup
@@ -233,7 +242,7 @@ TEST_F(SeasonReadTest, AFileThatCannotBeReadChangesNothingHeldAndTheMendedSeason
         m_view.calls.clear();
         EXPECT_THROW(m_state->StartCompetition(), CMException);
         EXPECT_TRUE(m_view.calls.empty());
-        EXPECT_THROW(m_state->OnCupRenamed(u"Mine", u"Other", true), CMException);
+        EXPECT_THROW(RenameCup(u"Mine", u"Other", true), CMException);
         EXPECT_TRUE(fs::exists(Runtime() / "Cups" / "Mine.xml"));
         ExpectHeld();
 

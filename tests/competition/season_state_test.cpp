@@ -705,9 +705,10 @@ TEST_F(SeasonStateTest, ASaveWithADamagedFileInItsFoldersIsRefusedNamingThatFile
     const std::string jumper = first("Ski Jumpers");
     const std::string superTeam = first("Super Teams");
     // A file cut to half its bytes, as a copy broken off leaves it, and
-    // whole documents that are not what their folder holds. Files no start
-    // list or calendar names are damage too: the season's screens and its
-    // later start lists read them.
+    // whole documents that are not what their folder holds: of the start
+    // lists' entries and their teams' members, which the season's start
+    // reads, and of cups, which its screens read whether the calendar names
+    // them or not.
     const struct
     {
         std::string file;
@@ -719,7 +720,6 @@ TEST_F(SeasonStateTest, ASaveWithADamagedFileInItsFoldersIsRefusedNamingThatFile
         {superTeam, true, ""},
         {jumper, true, ""},
         {jumper, false, "<skijumper version=\"HVR4-0.1\"/>"},
-        {"Ski Jumpers/Nobody-NOR.xml", false, "<team version=\"HVR4-1.12.0\"/>"},
         {"Cups/Four Hills.xml", true, ""},
         {"Cups/Unused.xml", false, "<cup version=\"HVR4-1.13.0\"><type value=\"relay\"/></cup>"},
     };
@@ -755,13 +755,20 @@ TEST_F(SeasonStateTest, ASaveWithADamagedFileInItsFoldersIsRefusedNamingThatFile
         EXPECT_EQ(m_state->GetCompetedCount(), 5u);
     }
 
-    // The whole save loads.
+    // The whole save loads; a damaged ski jumper no start list names, nor a
+    // team one names, and a team no start list names go with it as they
+    // are: no start reads them.
     fs::remove_all(saved);
     fs::copy(Runtime(), saved, fs::copy_options::recursive);
     WriteFile(saved / "Standings.xml", Standings("", 2));
+    const std::string notAJumper = "<team version=\"HVR4-1.12.0\"/>";
+    WriteFile(saved / "Ski Jumpers" / "Nobody-NOR.xml", notAJumper);
+    WriteFile(saved / "Teams" / "XYZ.xml", "<team");
     m_state->LoadFromFolder(save);
     m_state->LoadRuntimeState();
     EXPECT_EQ(m_state->GetCompetedCount(), 2u);
+    EXPECT_EQ(ReadFile(Runtime() / "Ski Jumpers" / "Nobody-NOR.xml"), notAJumper);
+    EXPECT_EQ(ReadFile(Runtime() / "Teams" / "XYZ.xml"), "<team");
 }
 
 // A folder, or a pipe, where the season takes a file: the save is refused

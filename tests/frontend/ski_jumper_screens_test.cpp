@@ -580,8 +580,9 @@ TEST_F(SkiJumperScreensTest, AFailedSaveLeavesTheFilesAndTheMapAndIsShown)
 }
 
 // In a running season the editor works on the season's copies: a failed
-// save is told by the ski jumper, then by the season's player map, never by
-// the season's folder.
+// save is told by the ski jumper, or by the season's player map that his
+// change also rewrites, never by the season's folder; either way both files
+// stay as they were.
 TEST_F(SkiJumperScreensTest, InARunningSeasonAFailedSaveIsToldByWhatTheFileIs)
 {
     m_frontEnd->SetRuntimeMode(true);
@@ -594,14 +595,17 @@ TEST_F(SkiJumperScreensTest, InARunningSeasonAFailedSaveIsToldByWhatTheFileIs)
     const std::string before = fetest::ReadBytes(file);
     MakePlayer(u"Pat");
     Rescan();
+    const std::filesystem::path mapFile = fetest::UserData::Native(u"Hovarin\\Runtime\\Player Map.xml");
+    const std::string mapBefore = fetest::ReadBytes(mapFile);
     struct Case
     {
         const char16_t* refused;
+        const char16_t* key;
         std::u16string shown;
     };
     const Case cases[] = {
-        {u"Anna-FIN.xml", u"the ski jumper Anna-FIN of the running season"},
-        {u"Player Map.xml", u"the player map of the running season"},
+        {u"Anna-FIN.xml", u"EDNOWRITE", u"the ski jumper Anna-FIN of the running season"},
+        {u"Player Map.xml", u"EDALSONOWRITE", u"the player map of the running season"},
     };
     for (const Case& c : cases)
     {
@@ -616,9 +620,9 @@ TEST_F(SkiJumperScreensTest, InARunningSeasonAFailedSaveIsToldByWhatTheFileIs)
             m_frontEnd->PopScreen(kPopDone);
         }
         Pump();
-        EXPECT_EQ(WideToUtf8(MessageText()), WideToUtf8(ReplaceAll(T(u"EDNOWRITE"), u"%1", c.shown)));
-        if (c.refused == std::u16string(u"Anna-FIN.xml"))
-            EXPECT_EQ(fetest::ReadBytes(file), before);
+        EXPECT_EQ(WideToUtf8(MessageText()), WideToUtf8(ReplaceAll(T(c.key), u"%1", c.shown)));
+        EXPECT_EQ(fetest::ReadBytes(file), before);
+        EXPECT_EQ(fetest::ReadBytes(mapFile), mapBefore);
         m_frontEnd->CloseMessage();
     }
     m_frontEnd->SetRuntimeMode(false);
@@ -647,13 +651,14 @@ TEST_F(SkiJumperScreensTest, InARunningSeasonAMapThatCannotBeReadIsLeftAsItIs)
     EXPECT_EQ(Editor().GetPlayerList()->GetSelectedIndex(), -1);
     ChooseNation(u"Norway");
     LeaveEditor();
-    EXPECT_EQ(WideToUtf8(MessageText()), WideToUtf8(ReplaceAll(T(u"EDUNREAD"), u"%1", shown)));
+    // The new nation renames him, which the map must follow: with the map
+    // left as it is, nothing of the change is written.
+    EXPECT_EQ(WideToUtf8(MessageText()), WideToUtf8(ReplaceAll(T(u"EDALSOUNREAD"), u"%1", shown)));
     m_frontEnd->CloseMessage();
     EXPECT_EQ(fetest::ReadBytes(mapFile), "<playermap");
     for (const std::string& name : fetest::FilesIn(u"Hovarin\\Runtime"))
         EXPECT_EQ(name.rfind("Player Map-", 0), std::string::npos) << name;
-    EXPECT_EQ(fetest::FilesIn(u"Hovarin\\Runtime\\Ski Jumpers"),
-              (std::vector<std::string>{"Anna-FIN.xml", "Anna-NOR.xml"}));
+    EXPECT_EQ(fetest::FilesIn(u"Hovarin\\Runtime\\Ski Jumpers"), (std::vector<std::string>{"Anna-FIN.xml"}));
     m_frontEnd->SetRuntimeMode(false);
 }
 
@@ -673,7 +678,9 @@ TEST_F(SkiJumperScreensTest, DeletingAStoredJumperRemovesItsFileAndANewOneOnlyLe
     EXPECT_TRUE(fetest::FilesIn(u"Hovarin\\Ski Jumpers").empty());
 }
 
-TEST_F(SkiJumperScreensTest, AFailedMapLeavesBothJumpersAndTheMapAsItWas)
+// A renamed jumper whose map cannot be written: his new file, the map and
+// his old file change together or not at all.
+TEST_F(SkiJumperScreensTest, AFailedMapLeavesTheJumperAndTheMapAsTheyWere)
 {
     MakeJumper(u"Anna-FIN");
     MakePlayer(u"Pat");
@@ -696,11 +703,9 @@ TEST_F(SkiJumperScreensTest, AFailedMapLeavesBothJumpersAndTheMapAsItWas)
     Pump();
     m_frontEnd->RemoveSkiJumperKeyListener(&log);
     EXPECT_EQ(WideToUtf8(MessageText()),
-              WideToUtf8(ReplaceAll(T(u"EDNOWRITE"), u"%1", u"\"Hovarin/Offline Game/Player Map.xml\"")));
-    // The map still names the old jumper, whose file is there; the edit is
-    // kept in the new file.
-    EXPECT_EQ(fetest::FilesIn(u"Hovarin\\Ski Jumpers"),
-              (std::vector<std::string>{"Anna-FIN.xml", "Bea-FIN.xml"}));
+              WideToUtf8(ReplaceAll(T(u"EDALSONOWRITE"), u"%1", u"\"Hovarin/Offline Game/Player Map.xml\"")));
+    // The map still names the old jumper, whose file is there as it was.
+    EXPECT_EQ(fetest::FilesIn(u"Hovarin\\Ski Jumpers"), (std::vector<std::string>{"Anna-FIN.xml"}));
     EXPECT_EQ(fetest::ReadBytes(NativeJumper(u"Anna-FIN")), jumperBefore);
     EXPECT_EQ(fetest::ReadBytes(fetest::UserData::Native(u"Hovarin\\Offline Game\\Player Map.xml")),
               mapBefore);

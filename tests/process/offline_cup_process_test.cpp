@@ -31,6 +31,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -50,6 +51,7 @@
 #include "jumpers/player_map.h"
 #include "jumpers/season/calendar.h"
 #include "jumpers/season/competition_settings.h"
+#include "jumpers/season/cup.h"
 #include "jumpers/season/offline_game_settings.h"
 #include "jumpers/season/start_lists.h"
 #include "jumpers/season/team.h"
@@ -2373,6 +2375,142 @@ TEST_F(SeasonFilesProcess, NewSeasonOverAStartedSeasonAsksFirst)
         << screens;
     EXPECT_NE(ReadAll(hovarin / "Runtime" / "Standings.xml").find("competed=\"0\""), std::string::npos);
     EXPECT_EQ(Files(hovarin / "Save Game" / "Good"), save);
+}
+
+// A season of three events whose first two count for the cup "Four Hills",
+// the second also for "Alps", as a player goes on by what its messages say:
+// - after the first, "Four Hills" renamed with the calendar read-only: the
+//   message names the calendar and no file changes; made writable, the
+//   rename changes the cup, the calendar and the standings together;
+// - "Alps", which has held nothing, moved out of the way: CONTINUE says the
+//   next competition goes on without it, and CONTINUE again plays it, which
+//   counts for the renamed cup;
+// - a ski jumper's file cut: the save "Good" is refused, naming the save,
+//   the jumper and that the saved seasons stay; with the start list emptied
+//   (Participants, remove all) the season is saved.
+TEST_F(SeasonFilesProcess, TheWaysOnOfARenamedCupACupAwayAndARefusedSaveWork)
+{
+    UserFolders user;
+    WriteDefaultSettings(user);
+    CMCalendar calendar;
+    CMCompetitionSettings first = Individual(false, 1);
+    first.AddCup(u"Four Hills");
+    CMCompetitionSettings second = first;
+    second.AddCup(u"Alps");
+    CMCompetitionSettings third = Individual(false, 1);
+    for (const CMCompetitionSettings* settings : {&first, &second, &third})
+        calendar.AddHill(hvr4test::kBuiltinHillNames[0], false, settings);
+    WriteSetUp(user, calendar, true, 0, false);
+    const fs::path hovarin = user.Documents() / "Hovarin";
+    fs::create_directories(hovarin / "Cups");
+    fs::copy_file(SeasonSet() / "Cups" / "Four Hills.xml", hovarin / "Cups" / "Four Hills.xml");
+    {
+        hvr4test::UserFilesScope files(user, ProgramFolder());
+        CMCup alps;
+        alps.SetName(u"Alps");
+        alps.Save(GetDocumentsPath(u"Hovarin\\Cups", true) + u"Alps.xml");
+    }
+    ASSERT_TRUE(fs::remove(hovarin / "Offline Game" / "Player Map.xml"));
+    const std::string jumper = StartListJumper(user, 3);
+    const fs::path runtime = hovarin / "Runtime";
+    const fs::path log = user.Scratch() / "screens.log";
+    // The cups, the only one's editor, a letter added to its name, BACK.
+    const auto rename = [](int n)
+    {
+        const std::string count = std::to_string(n) + " ";
+        return "click 190 357; wait-log-count " + count + "push 3; sleep 800; click 200 172; wait-log-count " +
+               count + "push 4; sleep 800; click 480 175; sleep 300; text Z; sleep 300; click 190 909; " +
+               "wait-log-count " + count + "pop 4; sleep 800; ";
+    };
+    const std::string script =
+        Start() + "click 190 177; wait-log season show; sleep 800; " + Competition(1) + "wait-log test: ready; " +
+        rename(1) + "wait-log message Could not write; sleep 500; key 13; sleep 300; click 190 909; " +
+        "wait-log pop 3; sleep 500; wait-log test: writable; " + rename(2) + "click 190 909; " +
+        "wait-log-count 2 pop 3; sleep 500; click 190 177; wait-log season cups left out; sleep 500; key 13; " +
+        "sleep 300; " + Competition(2) + "wait-log test: cut; click 190 527; sleep 500; text Good; sleep 300; " +
+        "key 13; wait-log season failure text; sleep 500; key 13; sleep 300; click 190 227; wait-log push 5; " +
+        "sleep 800; click 1135 909; sleep 500; click 190 909; wait-log pop 5; sleep 500; " + SaveAs("Good") +
+        Leave(2) + "click 190 909; sleep 300; key 13";
+    Process game(Game(), user, "game", {{"HVR4_TEST_SCREEN_LOG", log.string()}, {"HVR4_TEST_INPUT", script}});
+    ASSERT_TRUE(game.Started());
+    const auto limit = std::chrono::seconds(300);
+    const auto stop = [&](const std::string& why)
+    {
+        ADD_FAILURE() << why << "\n" << ReadAll(log);
+        Stop(game);
+    };
+    if (!hvr4test::WaitForLog(log, "pop 16", limit))
+        return stop("the first competition was not played");
+    fs::rename(runtime / "Cups" / "Alps.xml", user.Scratch() / "Alps.xml");
+    const auto before = Files(runtime);
+    std::optional<ReadOnlyFile> readOnly(std::in_place, runtime / "Calendar.xml");
+    if (!readOnly->Binds())
+    {
+        Stop(game);
+        GTEST_SKIP() << "nothing makes a file read-only for this process";
+    }
+    Note(log, "ready");
+    if (!hvr4test::WaitForLog(log, "message Could not write", limit))
+        return stop("the rename was not refused");
+    EXPECT_TRUE(Files(runtime) == before);
+    readOnly.reset();
+    Note(log, "writable");
+    if (!WaitForLogCount(log, "pop 16", 2, limit))
+        return stop("the second competition was not played");
+    const fs::path cut = runtime / "Ski Jumpers" / (jumper + ".xml");
+    const std::string whole = ReadAll(cut);
+    hvr4test::WriteAll(cut, whole.substr(0, whole.size() / 2));
+    Note(log, "cut");
+    EXPECT_EQ(game.Wait(), 0);
+    EXPECT_EQ(game.Err(), "");
+
+    const std::string screens = ReadAll(log);
+    EXPECT_NE(screens.find("message Could not write the calendar of the running season, which your changes also "
+                           "rewrite: none of them is kept, and every file stays as it was."),
+              std::string::npos)
+        << screens;
+    EXPECT_EQ(Count(screens, std::regex("season cups left out The next competition goes on without the cup "
+                                        "\"Alps\", whose file is missing")),
+              1u)
+        << screens;
+    EXPECT_EQ(Count(screens, std::regex("season competition started")), 2u) << screens;
+    EXPECT_NE(screens.find("season failure SAVEFAIL The season could not be saved as \"Good\"."), std::string::npos)
+        << screens;
+    EXPECT_NE(screens.find("season failure text The season's file of the ski jumper " + jumper + " cannot be read."),
+              std::string::npos)
+        << screens;
+    const size_t refused = screens.find("season failure text");
+    EXPECT_NE(screens.find("The saved seasons stay as they were.", refused), std::string::npos) << screens;
+    // The rename: the cup, the calendar and the standings, and the second
+    // competition counted for the cup under its new name; "Alps" left out.
+    std::vector<std::string> cups;
+    for (const auto& entry : fs::directory_iterator(runtime / "Cups"))
+        cups.push_back(entry.path().filename().string());
+    EXPECT_EQ(cups, std::vector<std::string>{"Four HillsZ.xml"});
+    const std::string standings = ReadAll(runtime / "Standings.xml");
+    EXPECT_NE(standings.find("competed=\"2\""), std::string::npos) << standings;
+    EXPECT_EQ(standings.find("\"Four Hills\""), std::string::npos) << standings;
+    EXPECT_NE(standings.find("name=\"Alps\" custom=\"true\"/>"), std::string::npos) << standings;
+    // Both competitions counted for it, as for the world cup: the same
+    // entrants with the same points.
+    const auto entrants = [&](const std::string& cup)
+    {
+        const size_t at = standings.find("name=\"" + cup + "\" custom=");
+        const std::string element =
+            at == std::string::npos ? std::string() : standings.substr(at, standings.find("</cup>", at) - at);
+        std::vector<std::string> lines;
+        const std::regex entrant("<entrant [^>]*>");
+        for (auto it = std::sregex_iterator(element.begin(), element.end(), entrant); it != std::sregex_iterator();
+             ++it)
+            lines.push_back(it->str());
+        return lines;
+    };
+    EXPECT_EQ(entrants("Four HillsZ").size(), 12u) << standings;
+    EXPECT_EQ(entrants("Four HillsZ"), entrants("WC")) << standings;
+    EXPECT_EQ(ReadAll(runtime / "Calendar.xml").find("\"Four Hills\""), std::string::npos);
+    // Saved once off the start list, the cut file with it as it is.
+    EXPECT_EQ(ReadAll(hovarin / "Save Game" / "Good" / "Ski Jumpers" / (jumper + ".xml")),
+              whole.substr(0, whole.size() / 2));
 }
 
 } // namespace

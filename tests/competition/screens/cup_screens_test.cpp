@@ -1,13 +1,18 @@
 // The cups list and the cup editor: cells, filter and columns; opening,
 // renaming, the hidden values, deleting, and the season's calendar following
 // a renamed cup.
+#include <map>
+#include <optional>
+
 #include <gtest/gtest.h>
 
 #include "competition/screens/cup_editor_screen.h"
 #include "competition/screens/cup_list_screen.h"
 #include "core/language_table.h"
+#include "core/shown_path.h"
 #include "core/text_conversion.h"
 #include "engine/app/window_manager.h"
+#include "frontend/unwritten_file.h"
 #include "gui/buttons.h"
 #include "gui/check_box.h"
 #include "gui/drop_down_list.h"
@@ -100,6 +105,28 @@ protected:
         Editor().GetNameBox()->SetText(typed, true);
         m_frontEnd->PopScreen(kPopDone);
         Pump();
+    }
+
+    // Every entry below `folder` with its bytes, a folder as "<folder>".
+    static std::map<std::string, std::string> Snapshot(const fs::path& folder)
+    {
+        std::map<std::string, std::string> entries;
+        for (const auto& entry : fs::recursive_directory_iterator(folder))
+            entries[fs::relative(entry.path(), folder).string()] =
+                entry.is_directory() ? "<folder>" : fetest::ReadBytes(entry.path());
+        return entries;
+    }
+
+    // Whether this process may still write the file (opened to append,
+    // nothing written) or make a file in the folder.
+    static bool Writable(const fs::path& path)
+    {
+        if (!fs::is_directory(path))
+            return static_cast<bool>(std::ofstream(path, std::ios::app));
+        const fs::path probe = path / "write-probe";
+        const bool made = static_cast<bool>(std::ofstream(probe));
+        fs::remove(probe);
+        return made;
     }
 
     guitest::EventLog m_renames;
@@ -251,6 +278,12 @@ TEST_F(CupEditorScreensTest, AFailedWriteKeepsTheOldFile)
         CMCup cup;
         cup.SetName(u"Alpine");
         cup.Save(Utf8ToWide((c.folder / "Alpine.xml").string()));
+        // The season's calendar names the cup.
+        CMCompetitionSettings settings = Plain();
+        settings.AddCup(u"Alpine");
+        const fs::path calendar = c.folder.parent_path() / (c.runtime ? "" : "Offline Game") / "Calendar.xml";
+        WriteCalendar(Utf8ToWide(calendar.string()), 1, settings);
+        const std::string calendarBytes = fetest::ReadBytes(calendar);
         m_frontEnd->SetRuntimeMode(c.runtime);
         m_frontEnd->RefreshCups();
         Pump();
@@ -264,10 +297,115 @@ TEST_F(CupEditorScreensTest, AFailedWriteKeepsTheOldFile)
         for (const auto& entry : fs::directory_iterator(c.folder))
             names.push_back(entry.path().filename().string());
         EXPECT_EQ(names, (std::vector<std::string>{"Alpine.xml"}));
-        EXPECT_TRUE(m_renames.Take().empty());
+        // The season was told before the write, and nothing followed it.
+        EXPECT_EQ(fetest::ReadBytes(calendar), calendarBytes);
+        m_renames.Take();
         m_frontEnd->CloseMessage();
     }
     m_frontEnd->SetRuntimeMode(false);
+}
+
+// A held cup of the running season renamed while one of the files the
+// rename changes cannot be written: checked before the first write (the
+// calendar, the standings, the cups' folder the game may not write) or
+// failing once the files before it are written (the standings refused
+// then), every file stays as it was, the message names the file that could
+// not be written, and the season still holds the cup's standings. Once all
+// can be written the cup, the calendar and the standings change together
+// and the season goes on with the cup's points under its new name.
+TEST_F(CupEditorScreensTest, ARenamedHeldCupChangesItsFilesWholeOrNotAtAll)
+{
+    WriteCup(u"Four Hills", u"Four Hills");
+    CMCompetitionSettings settings = Plain();
+    settings.AddCup(u"Four Hills");
+    WriteCalendar(GetDocumentsPath(u"Hovarin\\Offline Game", true) + u"Calendar.xml", 2, settings);
+    StartSeason();
+    SeasonScreen().RequestNextCompetition(0);
+    Pump();
+    ASSERT_TRUE(m_season->IsCompetitionRunning());
+    PlayCompetition();
+    Standings().OnContinue(0);
+    Pump();
+    CMSeasonState& state = m_season->GetState();
+    ASSERT_EQ(state.GetCustomStandings().count(u"Four Hills"), 1u);
+    const auto& held = static_cast<const CMIndividualCupStandings&>(*state.GetCustomStandings().at(u"Four Hills"));
+    ASSERT_EQ(held.GetEntrantCount(), 12u);
+
+    const fs::path runtime = Hovarin() / "Runtime";
+    const CMLanguageTable& texts = *WindowManager()->GetLanguageTable();
+    const auto told = [&](const char16_t* key, const std::u16string& what)
+    { return ReplaceAll(texts.GetText(key), u"%1", ShownSeasonFile(texts, what)); };
+    const struct
+    {
+        const char* name;
+        fs::path blocked;
+        bool refusedAtWrite;
+        std::u16string message;
+    } cases[] = {
+        {"the calendar read-only", runtime / "Calendar.xml", false,
+         told(u"EDALSONOWRITE", texts.GetText(u"SFNCAL"))},
+        {"the standings read-only", runtime / "Standings.xml", false,
+         told(u"EDALSONOWRITE", texts.GetText(u"SFSTAND"))},
+        {"the cups' folder read-only", runtime / "Cups", false,
+         told(u"EDNOWRITE", ReplaceAll(texts.GetText(u"SFNCUP"), u"%1", u"Four Hills X"))},
+        {"the standings refused after the others are written", runtime / "Standings.xml", true,
+         told(u"EDALSONOWRITE", texts.GetText(u"SFSTAND"))},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const auto before = Snapshot(runtime);
+        const fs::perms perms = fs::status(c.blocked).permissions();
+        if (!c.refusedAtWrite)
+        {
+            fs::permissions(c.blocked, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                            fs::perm_options::remove);
+            if (Writable(c.blocked))
+            {
+                fs::permissions(c.blocked, perms);
+                GTEST_SKIP() << "permissions do not bind this process";
+            }
+        }
+        {
+            fetest::RefusingPlainWriter refusing(u"Standings.xml");
+            std::optional<fetest::PlainWriterSwap> swap;
+            if (c.refusedAtWrite)
+                swap.emplace(&refusing);
+            Rename(u"Four Hills", u"Four Hills X");
+        }
+        fs::permissions(c.blocked, perms);
+        EXPECT_EQ(WideToUtf8(MessageText()), WideToUtf8(c.message));
+        EXPECT_EQ(MessageText().find(u"Runtime"), std::u16string::npos);
+        m_frontEnd->CloseMessage();
+        EXPECT_EQ(Snapshot(runtime), before);
+        EXPECT_EQ(state.GetCustomStandings().count(u"Four Hills"), 1u);
+        EXPECT_EQ(state.GetCustomStandings().count(u"Four Hills X"), 0u);
+    }
+
+    Rename(u"Four Hills", u"Four Hills X");
+    EXPECT_EQ(MessageText(), u"");
+    std::vector<std::string> cups;
+    for (const auto& entry : fs::directory_iterator(runtime / "Cups"))
+        cups.push_back(entry.path().filename().string());
+    EXPECT_EQ(cups, std::vector<std::string>{"Four Hills X.xml"});
+    CMCalendar calendar;
+    calendar.Load(Runtime(u"Calendar.xml"));
+    EXPECT_EQ(calendar.GetEntry(1)->GetSettings().GetCup(0), u"Four Hills X");
+    const std::string standings = fetest::ReadBytes(runtime / "Standings.xml");
+    EXPECT_NE(standings.find("name=\"Four Hills X\" custom=\"true\""), std::string::npos) << standings;
+    EXPECT_EQ(standings.find("name=\"Four Hills\" "), std::string::npos) << standings;
+    ASSERT_EQ(state.GetCustomStandings().count(u"Four Hills X"), 1u);
+    EXPECT_EQ(state.GetCustomStandings().at(u"Four Hills X").Get(), &held);
+    EXPECT_EQ(held.GetCup()->GetName(), u"Four Hills X");
+
+    SeasonScreen().RequestNextCompetition(0);
+    Pump();
+    ASSERT_TRUE(m_season->IsCompetitionRunning())
+        << WideToUtf8(SeasonScreen().GetMessageBox()->GetMessage()->GetText());
+    PlayCompetition();
+    ASSERT_EQ(state.GetCustomStandings().count(u"Four Hills X"), 1u);
+    EXPECT_EQ(state.GetCustomStandings().at(u"Four Hills X")->GetHeldCount(), 2u);
+    EXPECT_EQ(state.GetCompetedCount(), 2u);
 }
 
 TEST_F(CupEditorScreensTest, TheListShowsColumnsOf22AndCellsOpenTheirListedFile)

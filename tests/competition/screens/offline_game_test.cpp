@@ -1323,8 +1323,10 @@ TEST_F(OfflineGameTest, ADamagedCupOrCalendarKeepsWhatWasHeldAndTheMendedSeasonG
 }
 
 // A cup whose name is no file name ("Nations: Autumn" in "Nations~2
-// Autumn.xml") is told by its own name, as the season screen shows it, when
-// its file is gone and CONTINUE stops, and when its file cannot be read.
+// Autumn.xml") is told by its own name, as the season screen shows it: when
+// its file is gone before it has held anything and the next competition
+// goes on without it, when its file is gone once it has held a competition
+// and CONTINUE stops, and when its file cannot be read.
 TEST_F(OfflineGameTest, ACupIsToldByItsOwnNameNotByItsFileName)
 {
     const std::u16string name = u"Nations: Autumn";
@@ -1348,18 +1350,30 @@ TEST_F(OfflineGameTest, ACupIsToldByItsOwnNameNotByItsFileName)
     const fs::path file = Hovarin() / "Runtime" / "Cups" / (WideToUtf8(id) + ".xml");
     const std::string bytes = ReadBytes(file);
     ASSERT_FALSE(bytes.empty());
-    fs::remove(file);
+    const auto gone = [&]
+    {
+        fs::remove(file);
+        m_frontEnd->RefreshCups();
+        Pump(2);
+        m_frontEnd->CloseMessage();
+        SeasonScreen().Refresh();
+        SeasonScreen().RequestNextCompetition(0);
+        Pump();
+        const std::u16string told = BoxText();
+        EXPECT_EQ(told.find(id), std::u16string::npos) << WideToUtf8(told);
+        EXPECT_FALSE(m_season->IsCompetitionRunning());
+        CloseBox();
+        return told;
+    };
+    EXPECT_EQ(WideToUtf8(gone()), WideToUtf8(ReplaceAll(T(u"CUPOUT"), u"%1", u"\"" + name + u"\"")));
+    // Back before the competition: it counts for the cup.
+    WriteBytes(file, bytes);
     m_frontEnd->RefreshCups();
     Pump(2);
-    m_frontEnd->CloseMessage();
-    SeasonScreen().Refresh();
-    SeasonScreen().RequestNextCompetition(0);
-    Pump();
-    const std::u16string away = BoxText();
+    PlayFromTheSeasonScreen();
+    ASSERT_EQ(m_season->GetState().GetCompetedCount(), 1u);
+    const std::u16string away = gone();
     EXPECT_EQ(WideToUtf8(away.substr(0, away.find(u'\n'))), WideToUtf8(ReplaceAll(T(u"SFAWAY"), u"%1", named)));
-    EXPECT_EQ(away.find(id), std::u16string::npos) << WideToUtf8(away);
-    EXPECT_FALSE(m_season->IsCompetitionRunning());
-    CloseBox();
 
     WriteBytes(file, bytes.substr(0, bytes.size() / 2));
     m_frontEnd->RefreshCups();
@@ -1370,6 +1384,57 @@ TEST_F(OfflineGameTest, ACupIsToldByItsOwnNameNotByItsFileName)
               WideToUtf8(ReplaceAll(unread.substr(0, unread.find(u'\n')), u"%1", name)));
     EXPECT_EQ(damaged.find(id), std::u16string::npos) << WideToUtf8(damaged);
     m_frontEnd->CloseMessage();
+}
+
+// A cup that has held nothing whose file is moved out of the way, as the
+// message about its damaged file offers: CONTINUE says once that the next
+// competition goes on without it, CONTINUE again plays it, the cup's (empty)
+// standings are kept as they were and the others are scored; the season is
+// saved and that save loads.
+TEST_F(OfflineGameTest, ACupThatHasHeldNothingMayBeAwayAndTheSeasonGoesOnWithoutIt)
+{
+    CMCompetitionSettings cup = Plain();
+    cup.AddCup(u"Four Hills");
+    WriteCalendar(GetDocumentsPath(u"Hovarin\\Offline Game", true) + u"Calendar.xml", 3, cup);
+    StartSeason();
+    const fs::path runtime = Hovarin() / "Runtime";
+    const fs::path file = runtime / "Cups" / "Four Hills.xml";
+    ASSERT_TRUE(fs::exists(file));
+    fs::rename(file, Hovarin() / "Four Hills.xml");
+    m_frontEnd->RefreshCups();
+    Pump(2);
+    m_frontEnd->CloseMessage();
+    for (uint32_t competition = 1; competition <= 2; ++competition)
+    {
+        SCOPED_TRACE(competition);
+        SeasonScreen().RequestNextCompetition(0);
+        Pump();
+        EXPECT_EQ(WideToUtf8(BoxText()), WideToUtf8(ReplaceAll(T(u"CUPOUT"), u"%1", u"\"Four Hills\"")));
+        EXPECT_FALSE(m_season->IsCompetitionRunning());
+        CloseBox();
+        PlayFromTheSeasonScreen();
+        EXPECT_EQ(m_season->GetState().GetCompetedCount(), competition);
+    }
+    CMSeasonState& state = m_season->GetState();
+    EXPECT_EQ(state.GetWorldCupStandings().GetHeldCount(), 2u);
+    ASSERT_EQ(state.GetAwayStandings().count(u"Four Hills"), 1u);
+    EXPECT_EQ(static_cast<const CMIndividualCupStandings&>(*state.GetAwayStandings().at(u"Four Hills"))
+                  .GetEntrantCount(),
+              0u);
+    const std::string standings = ReadBytes(runtime / "Standings.xml");
+    EXPECT_NE(standings.find("competed=\"2\""), std::string::npos) << standings;
+    EXPECT_NE(standings.find("name=\"Four Hills\" custom=\"true\"/>"), std::string::npos) << standings;
+
+    SeasonScreen().ShowSaveDialog();
+    SeasonScreen().GetSaveDialog()->GetNameBox()->SetText(u"Without", true);
+    SeasonScreen().OnSaveDialogClosed(false);
+    SeasonScreen().GetSaveDialog()->Close();
+    Pump();
+    EXPECT_EQ(SeasonScreen().GetFailureBox()->GetParent(), nullptr)
+        << WideToUtf8(SeasonScreen().GetFailureBox()->GetSecondMessage()->GetText());
+    LoadSave(u"Without");
+    EXPECT_EQ(BoxText(), u"");
+    EXPECT_EQ(state.GetCompetedCount(), 2u);
 }
 
 // A mend is seen however its change and the screen's refresh fall: a change
@@ -1584,11 +1649,11 @@ TEST_F(OfflineGameTest, TheFullDiskSaveFailureBoxHoldsItsTextInsideItsPanelAbove
                 count += isText(image[y * width + x]) ? 1 : 0;
         return count;
     };
-    SeasonScreen().ShowFailure(u"SAVEFAIL", u"Full.");
+    SeasonScreen().ShowFailure(u"SAVEFAIL", u"Full.", u"Good");
     Pump();
     const int plain = buttonPixels(m_screen->Draw(0xFF000000u));
 
-    SeasonScreen().ShowFailure(u"SAVEFAIL", error);
+    SeasonScreen().ShowFailure(u"SAVEFAIL", error, u"Good");
     Pump();
     const guitest::Image drawn = m_screen->Draw(0xFF000000u);
     const CMUiElement& panel = *box.GetPanel();
@@ -1653,9 +1718,10 @@ TEST_F(OfflineGameTest, SavesAreRefusedForDotNamesAndLoadedByTheirListedName)
         EXPECT_EQ(failed, !c.saved) << WideToUtf8(c.typed);
         if (failed)
         {
-            EXPECT_EQ(SeasonScreen().GetFailureBox()->GetMessage()->GetText(), T(u"SAVEFAIL"));
+            EXPECT_EQ(SeasonScreen().GetFailureBox()->GetMessage()->GetText(),
+                      ReplaceAll(T(u"SAVEFAIL"), u"%1", c.typed));
             EXPECT_EQ(SeasonScreen().GetFailureBox()->GetSecondMessage()->GetText(),
-                      u"Invalid file: " + std::u16string(c.typed));
+                      u"Invalid file: " + std::u16string(c.typed) + u"\n" + T(u"SVKEPT"));
         }
         CloseBox();
     }
@@ -1772,6 +1838,67 @@ TEST_F(OfflineGameTest, ASaveWithAFolderWhereAFileShouldBeIsRefusedOnTheSeasonSc
     }
 }
 
+// A ski jumper of the start list whose season file cannot be read: the
+// save over "Good" is refused, the box naming the save, the jumper with the
+// way on and that the saved seasons stay as they were, and "Good" stays. The
+// way on works: off the start list (Participants), the season is saved, his
+// file with it as it is, and the save loads.
+TEST_F(OfflineGameTest, ARefusedSaveNamesTheSaveAndItsWayOnWorks)
+{
+    StartSeason();
+    // Only the individual start list names him: the teams' lists are empty.
+    CMTeamStartList().Save(Runtime(u"Team Start List.xml"));
+    CMTeamStartList().Save(Runtime(u"Super Team Start List.xml"));
+    const std::u16string good = CMSeasonState::GetSaveGameFolder() + u"Good";
+    m_season->GetState().SaveToFolder(good);
+    m_frontEnd->GetSaveGameFiles()->Rescan();
+    const auto saved = Files(Native(good));
+    CMIndividualStartList jumpers;
+    jumpers.Load(Runtime(u"Individual Start List.xml"));
+    const std::u16string jumper = jumpers.Get(3);
+    const fs::path file = Native(Runtime(u"Ski Jumpers\\" + jumper + u".xml"));
+    const std::string whole = ReadBytes(file);
+    const std::string cut = whole.substr(0, whole.size() / 2);
+    WriteBytes(file, cut);
+    const auto saveAsGood = [&]
+    {
+        SeasonScreen().ShowSaveDialog();
+        SeasonScreen().GetSaveDialog()->GetNameBox()->SetText(u"Good", true);
+        SeasonScreen().OnSaveDialogClosed(false);
+        SeasonScreen().GetSaveDialog()->Close();
+        Pump();
+    };
+
+    saveAsGood();
+    CMTwoLineMessageBox& box = *SeasonScreen().GetFailureBox();
+    ASSERT_NE(box.GetParent(), nullptr);
+    EXPECT_EQ(WideToUtf8(box.GetMessage()->GetText()), WideToUtf8(ReplaceAll(T(u"SAVEFAIL"), u"%1", u"Good")));
+    EXPECT_EQ(WideToUtf8(box.GetSecondMessage()->GetText()),
+              WideToUtf8(ReplaceAll(T(u"SFJUMPER"), u"%1", jumper) + u"\n" + T(u"SVKEPT")));
+    EXPECT_TRUE(Files(Native(good)) == saved);
+    CloseBox();
+
+    m_frontEnd->PushScreen(ScreenId::Participants);
+    Pump();
+    auto& participants = *dynamic_cast<CMParticipantsScreen*>(m_frontEnd->GetScreen(ScreenId::Participants));
+    const std::vector<std::u16string> listed = participants.GetParticipantIds();
+    const auto at = std::find(listed.begin(), listed.end(), jumper);
+    ASSERT_NE(at, listed.end());
+    participants.OnRemoveClicked(static_cast<int32_t>(at - listed.begin()));
+    m_frontEnd->PopScreen(kPopDone);
+    Pump();
+    jumpers.Load(Runtime(u"Individual Start List.xml"));
+    EXPECT_EQ(jumpers.GetCount(), 11u);
+
+    saveAsGood();
+    EXPECT_EQ(box.GetParent(), nullptr) << WideToUtf8(box.GetSecondMessage()->GetText());
+    EXPECT_EQ(ReadBytes(Native(good + u"\\Ski Jumpers\\" + jumper + u".xml")), cut);
+    LoadSave(u"Good");
+    EXPECT_EQ(BoxText(), u"");
+    jumpers.Load(Runtime(u"Individual Start List.xml"));
+    EXPECT_EQ(jumpers.GetCount(), 11u);
+}
+
 // A save refused for what stands in a file's place, or for a full disk: the
 // failure box names the season's file as the player knows it and the
 // cause, with a way on; never the copy the save was building, the Runtime
@@ -1814,9 +1941,9 @@ TEST_F(OfflineGameTest, ARefusedSaveIsToldByTheFileTheCauseAndAWayOn)
         else
             fs::create_directories(at);
         saveAs(u"Week");
-        EXPECT_EQ(SeasonScreen().GetFailureBox()->GetMessage()->GetText(), T(u"SAVEFAIL"));
+        EXPECT_EQ(SeasonScreen().GetFailureBox()->GetMessage()->GetText(), ReplaceAll(T(u"SAVEFAIL"), u"%1", u"Week"));
         EXPECT_EQ(WideToUtf8(failure()), WideToUtf8(ReplaceAll(T(c.pipe ? u"SFNOFILE" : u"SFDIR"), u"%1", c.what) +
-                                                    u"\n" + T(u"SVMOVE")));
+                                                    u"\n" + T(u"SVMOVE") + u"\n" + T(u"SVKEPT")));
         for (const char16_t* word : {u"season-copy", u"Runtime", u"Could not"})
             EXPECT_EQ(failure().find(word), std::u16string::npos) << WideToUtf8(word);
         CloseBox();
@@ -1828,7 +1955,7 @@ TEST_F(OfflineGameTest, ARefusedSaveIsToldByTheFileTheCauseAndAWayOn)
     // A full disk is told as that.
     platform::FailNextWriteForTesting(0);
     saveAs(u"Week");
-    EXPECT_EQ(WideToUtf8(failure()), WideToUtf8(T(u"SVFULL")));
+    EXPECT_EQ(WideToUtf8(failure()), WideToUtf8(T(u"SVFULL") + u"\n" + T(u"SVKEPT")));
     CloseBox();
     EXPECT_FALSE(fs::exists(Hovarin() / "Save Game" / "Week"));
     EXPECT_FALSE(fs::exists(Hovarin() / ".season-copy.tmp"));
