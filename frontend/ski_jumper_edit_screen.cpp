@@ -355,8 +355,10 @@ void CMSkiJumperEditScreen::Save()
             shown = shownMap;
         else
             shown = ShownJumper(m_key, oldPath);
-        m_owner->QueueMessage(
-            DescribeUnwrittenFile(*GetWindowManager()->GetLanguageTable(), shown, failed, failed != newPath));
+        // A map that alone changed is the file the player edited; beside
+        // the jumper's file it is one his change also rewrites.
+        m_owner->QueueMessage(DescribeUnwrittenFile(*GetWindowManager()->GetLanguageTable(), shown, failed,
+                                                    jumperChanged && failed != newPath));
         return;
     }
     if (jumperChanged)
