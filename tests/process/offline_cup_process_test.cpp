@@ -1715,7 +1715,7 @@ TEST_F(OfflineCupProcess, ADamagedCupFileOrCalendarKeepsTheSeasonAndTheMendedSea
     const std::string cutCalendar = goodCalendar.substr(0, goodCalendar.size() / 2);
     from = ReadAll(log).size();
     saveOver(calendarFile, cutCalendar);
-    if (!hvr4test::WaitForLog(log, "(the calendar cannot be read)", limit, from))
+    if (!hvr4test::WaitForLog(log, "season screen reason The calendar cannot be read.", limit, from))
         return stop("the season screen did not tell the damaged calendar");
     std::ofstream(log, std::ios::app) << "test: calendar cut\n";
     if (!hvr4test::WaitForLog(log, "pop 2", limit, from))
@@ -1820,7 +1820,7 @@ TEST_F(OfflineCupProcess, TheSeasonSettingsScreenWritesNothingThePlayerDidNotCha
     EXPECT_EQ(fs::last_write_time(settings), written);
 
     const std::string screens = ReadAll(log);
-    EXPECT_EQ(screens.find("(the hill is missing)"), std::string::npos) << screens;
+    EXPECT_EQ(screens.find("The hill of the next competition is missing."), std::string::npos) << screens;
     EXPECT_EQ(screens.find("Permission denied"), std::string::npos) << screens;
     EXPECT_EQ(Count(screens, std::regex("(message|season screen error)[^\\n]*Runtime")), 0u) << screens;
     EXPECT_NE(screens.find("message A file of the season is empty: the season's settings."), std::string::npos)
