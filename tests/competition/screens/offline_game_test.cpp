@@ -1506,17 +1506,19 @@ TEST_F(OfflineGameTest, ContinueStartsNothingThatCouldNotBeKeptNorWithoutTheSeas
 // The standings made a folder while the competition runs: at its end the
 // competition is kept and the player asked to try again (a write, told as
 // one); every answer tries again, and once the way is clear the season
-// commits it and shows its standings. Standings that cannot be read cannot
-// tell a later game which season the competition goes on from, so the box
-// says it is held only while the game runs.
+// commits it and shows its standings. What it goes on from was taken as it
+// started, so the folder does not keep it from being kept aside on disk,
+// as the box says.
 TEST_F(OfflineGameTest, AFinishedCompetitionWhoseFilesCannotBeWrittenIsKeptAndSavedOnRetry)
 {
     StartSeason();
     const fs::path standings = Hovarin() / "Runtime" / "Standings.xml";
+    const fs::path kept = Hovarin() / "Unsaved Competition.xml";
     CMMessageBox& box = FinishWithAFolderIn("Standings.xml");
     ASSERT_NE(box.GetParent(), nullptr);
     const std::u16string told = box.GetMessage()->GetText();
-    EXPECT_NE(told.find(T(u"SFUNKEPT")), std::u16string::npos) << WideToUtf8(told);
+    EXPECT_NE(told.find(T(u"SFUNSAVED")), std::u16string::npos) << WideToUtf8(told);
+    EXPECT_TRUE(fs::is_regular_file(kept));
     EXPECT_NE(told.find(ReplaceAll(T(u"SFDIR"), u"%1", T(u"SFSTAND"))), std::u16string::npos) << WideToUtf8(told);
     EXPECT_EQ(told.find(u"cannot be read"), std::u16string::npos) << WideToUtf8(told);
     EXPECT_TRUE(m_season->GetState().HasUnsavedCompetition());
@@ -1535,9 +1537,25 @@ TEST_F(OfflineGameTest, AFinishedCompetitionWhoseFilesCannotBeWrittenIsKeptAndSa
     EXPECT_FALSE(m_season->GetState().HasUnsavedCompetition());
     EXPECT_EQ(m_frontEnd->GetCurrentScreen(), &Standings());
     EXPECT_NE(ReadBytes(standings).find("competed=\"1\""), std::string::npos);
+    EXPECT_FALSE(fs::exists(kept));
     CMSeasonState again(u"W", u"F", u"N", u"U");
     again.LoadRuntimeState();
     EXPECT_EQ(again.GetIndividualHistory().GetRankings().size(), 12u);
+
+    // Where the kept file cannot be written (a folder in its place), the
+    // box says the competition is held only while the game runs.
+    Standings().OnContinue(0);
+    Pump();
+    fs::create_directory(kept);
+    CMMessageBox& held = FinishWithAFolderIn("Standings.xml");
+    ASSERT_NE(held.GetParent(), nullptr);
+    EXPECT_NE(held.GetMessage()->GetText().find(T(u"SFUNKEPT")), std::u16string::npos);
+    EXPECT_TRUE(fs::is_directory(kept));
+    fs::remove(standings);
+    held.OnButton(0);
+    Pump();
+    EXPECT_FALSE(m_season->GetState().HasUnsavedCompetition());
+    EXPECT_NE(ReadBytes(standings).find("competed=\"2\""), std::string::npos);
 }
 
 // On a full disk the save's failure box holds the whole error (a copy with
