@@ -311,6 +311,24 @@ void CopySeason(const std::u16string& from, const std::u16string& to)
                     });
 }
 
+// Refuses the save `from` (ending in "\") as its copy would, without
+// copying: an entry the season takes for a file that is none, or that is
+// too large for its reader, a folder that cannot be listed.
+void CheckSaveEntries(const std::u16string& from)
+{
+    for (const SeasonPart& part : kSeasonParts)
+    {
+        const std::u16string folder = GetSeasonFolderName(part.file);
+        if (folder.empty())
+        {
+            IsSaveFileThere(from + GetSeasonFileName(part.file));
+            continue;
+        }
+        for (const std::u16string& name : ListSaveFolder(from + folder))
+            IsSaveFileThere(from + folder + u"\\" + name);
+    }
+}
+
 // Runs a read of a file the season may lack: a missing file leaves what was
 // read before.
 void UnlessMissing(const std::function<void()>& read)
@@ -1046,6 +1064,17 @@ void CMSeasonState::LoadFromFolder(const std::u16string& folder)
         // Found to belong to another season at the next start, and told.
     }
     ResetSeason();
+}
+
+void CMSeasonState::CheckLoad(const std::u16string& folder)
+{
+    CheckSaveFolder(folder);
+    if (!IsDirectory(folder))
+        throw CMExceptionFileNotFound(PathForMessage(folder));
+    // What stands in a file's place is refused before anything reads it (a
+    // pipe would hold the reader up).
+    CheckSaveEntries(folder + u"\\");
+    CheckSave(folder + u"\\");
 }
 
 void CMSeasonState::DeleteSave(const std::u16string& folder)

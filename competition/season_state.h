@@ -102,6 +102,10 @@ public:
     // takes for a file that is none (a folder, a pipe) throws
     // CMExceptionNotAFile.
     void LoadFromFolder(const std::u16string& folder);
+    // Reads the save `folder` as LoadFromFolder does before it replaces
+    // anything, without copying it: throws what the load would refuse it
+    // for.
+    static void CheckLoad(const std::u16string& folder);
     // Deletes a save folder, named as for SaveToFolder, with everything in it;
     // the running season stays as it is. Any child of "Hovarin\Save Game" may
     // go, also one whose name the game would not give. A folder that is not
@@ -185,18 +189,18 @@ public:
         // One of them is there but cannot be read: it may record some.
         kUnread
     };
-    // Reads every file of the season in `folder` (ending in "") that
+    // Reads every file of the season in `folder` (ending in "\") that
     // records held competitions (HasHeldCompetitions), its standings without
     // the cups' files; a file that is away records none. Never opens what
     // is no file.
     static HeldCompetitions FindHeldCompetitions(const std::u16string& folder);
-    // What loading the save `folder` (as LoadFromFolder takes it) would lose
-    // of the season in Runtime: kHeld when that season has held a
-    // competition the save does not hold (the same competition gave the
-    // same places), kUnread when its files cannot all be read. kNone also
-    // for a save that the load refuses at once (its standings away, or its
-    // records unreadable): it replaces nothing. A competition kept aside
-    // goes with any load (IsCompetitionKeptAside).
+    // What loading the save `folder` (one CheckLoad takes) would lose of the
+    // season in Runtime: kHeld when that season has held a competition the
+    // save does not hold (the same competition gave the same places),
+    // kUnread when its files cannot all be read. kNone also for a save
+    // whose standings are away or whose records cannot be read: the load
+    // refuses it. A competition kept aside goes with any load
+    // (IsCompetitionKeptAside).
     static HeldCompetitions FindCompetitionsLostByLoad(const std::u16string& folder);
     // A cup file got the new id `newId`; in runtime mode the season follows it.
     // Inside a season the state is read first when it is not the Runtime

@@ -1028,6 +1028,8 @@ TEST_F(SeasonStateTest, ASaveWithoutTheRecordOfWhatItHasHeldIsRefused)
         const fs::path saved = Hovarin() / "Save Game" / WideToUtf8(c.save);
         c.make(saved);
         const auto runtime = Snapshot(Runtime());
+        hvr4test::ExpectThrowWithMessage<CMExceptionFileNotFound>([&] { CMSeasonState::CheckLoad(saves + c.save); },
+                                                                  shown(c.save, c.away));
         hvr4test::ExpectThrowWithMessage<CMExceptionFileNotFound>([&] { m_state->LoadFromFolder(saves + c.save); },
                                                                   shown(c.save, c.away));
         EXPECT_EQ(Differences(Snapshot(Runtime()), runtime), "");

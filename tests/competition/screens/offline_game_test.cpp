@@ -1910,6 +1910,87 @@ TEST_F(OfflineGameTest, ARefusedLoadNamesTheSaveAndItsFileAndThatTheSeasonIsUnch
     CloseBox();
 }
 
+// The season screen's load over a season that has held a competition the
+// save does not hold asks first: NO and Escape leave the running season
+// byte for byte, YES loads. A load that loses nothing does not ask, and a
+// folder that holds no season is refused as that, without a question.
+TEST_F(OfflineGameTest, ALoadThatWouldLoseHeldCompetitionsAsksFirst)
+{
+    StartSeason();
+    PlayFromTheSeasonScreen();
+    m_season->GetState().SaveToFolder(CMSeasonState::GetSaveGameFolder() + u"Week");
+    PlayFromTheSeasonScreen();
+    ASSERT_EQ(m_season->GetState().GetCompetedCount(), 2u);
+    fs::create_directories(Hovarin() / "Save Game" / "Empty");
+    m_frontEnd->GetSaveGameFiles()->Rescan();
+    CMMessageBox& box = *m_season->GetLoadBox();
+    const auto runtime = Files(Hovarin() / "Runtime");
+
+    LoadSave(u"Empty");
+    EXPECT_EQ(box.GetParent(), nullptr);
+    const std::u16string empty =
+        ReplaceAll(T(u"LDNOSEASON"), u"%1", u"Empty") + u"\n" +
+        WithoutDocumentsFolder(PathForMessage(CMSeasonState::GetSaveGameFolder() + u"Empty")) + u"\n" +
+        T(u"LDKEPT");
+    EXPECT_EQ(WideToUtf8(BoxText()), WideToUtf8(empty));
+    CloseBox();
+    EXPECT_TRUE(Files(Hovarin() / "Runtime") == runtime);
+
+    const std::u16string question =
+        ReplaceAll(T(u"LOADQ"), u"%1", u"Week") + u" " + T(u"LOADQLOST") + u"\n" + T(u"LOADQSAVE");
+    for (const bool escape : {true, false})
+    {
+        SCOPED_TRACE(escape ? "Escape" : "NO");
+        LoadSave(u"Week");
+        ASSERT_NE(box.GetParent(), nullptr);
+        EXPECT_EQ(WideToUtf8(box.GetMessage()->GetText()), WideToUtf8(question));
+        if (escape)
+            box.OnKeyDown(kKeyEscape, 1, 0, 0);
+        else
+            box.OnButton(1);
+        Pump();
+        EXPECT_EQ(box.GetParent(), nullptr);
+        EXPECT_TRUE(Files(Hovarin() / "Runtime") == runtime);
+        EXPECT_EQ(m_season->GetState().GetCompetedCount(), 2u);
+        EXPECT_EQ(m_frontEnd->GetCurrentScreen(), &SeasonScreen());
+    }
+    LoadSave(u"Week");
+    box.OnButton(0);
+    Pump();
+    EXPECT_EQ(BoxText(), u"");
+    EXPECT_EQ(m_season->GetState().GetCompetedCount(), 1u);
+    // The season now holds nothing the save lacks.
+    LoadSave(u"Week");
+    EXPECT_EQ(box.GetParent(), nullptr);
+    EXPECT_EQ(BoxText(), u"");
+    EXPECT_EQ(m_season->GetState().GetCompetedCount(), 1u);
+}
+
+// A new season that cannot write the season's files names the file as the
+// player knows it and what to do, and says that the season in progress
+// stays as it was; it does, on disk.
+TEST_F(OfflineGameTest, ANewSeasonThatCannotWriteTheStandingsSaysWhatToDo)
+{
+    StartSeason();
+    PlayFromTheSeasonScreen();
+    const fs::path standings = Hovarin() / "Runtime" / "Standings.xml";
+    fs::remove(standings);
+    fs::create_directory(standings);
+    const auto runtime = Files(Hovarin() / "Runtime");
+    try
+    {
+        m_season->PrepareNewSeason();
+        ADD_FAILURE() << "started";
+    }
+    catch (const CMException& error)
+    {
+        EXPECT_EQ(WideToUtf8(error.GetMessage()),
+                  WideToUtf8(T(u"NEWSEASONFAIL") + u"\n" + ReplaceAll(T(u"SFDIR"), u"%1", T(u"SFSTAND")) + u"\n" +
+                             T(u"SFWMOVE")));
+    }
+    EXPECT_TRUE(Files(Hovarin() / "Runtime") == runtime);
+}
+
 // The ways on name loading a saved season only when there is one to load;
 // without, they name what is left, and a new season where nothing else
 // brings the file back. A folder the game may not open is told as that.
