@@ -31,7 +31,7 @@ public:
     virtual void Reset();
     Entrant* FindEntrant(const std::u16string& key) const;
     void GetSortedEntrants(std::vector<Entrant*>& out) const;
-    uint32_t GetEntrantCount() const { return static_cast<uint32_t>(m_entrants.size()); }
+    uint32_t GetEntrantCount() const override { return static_cast<uint32_t>(m_entrants.size()); }
     // Exchanges the entrants and counters with `other`; each keeps its cup
     // and ranks what it now holds by it.
     void SwapEntrants(CMKeyedCupStandings& other);

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "competition/season_file_error.h"
 #include "competition/season_state.h"
 #include "core/exception.h"
 #include "core/file_globals.h"
@@ -53,15 +54,11 @@ bool FingerprintFile(const std::u16string& path, std::u16string& print)
 }
 
 // What a kept competition goes on from: the fingerprints of the season's
-// standings (`standings`, the file's or the one it is written as) and of its
-// calendar, whose next event it is. False when the calendar cannot be read.
-bool FingerprintSeason(const std::u16string& runtime, const std::u16string& standings, std::u16string& print)
+// standings (the file's or the one it is written as) and of its calendar,
+// whose next event it is.
+std::u16string SeasonPrint(const std::u16string& standings, const std::u16string& calendar)
 {
-    std::u16string calendar;
-    if (!FingerprintFile(runtime + u"Calendar.xml", calendar))
-        return false;
-    print = standings + u" " + calendar;
-    return true;
+    return standings + u" " + calendar;
 }
 
 // The fingerprint of the file the document would be written as.
@@ -93,11 +90,10 @@ bool CMSeasonState::KeepUnsavedCompetition()
         return false;
     if (m_unsaved->kept)
         return true;
-    const std::u16string runtime = GetRuntimeFolder();
-    std::u16string standingsNow;
-    std::u16string base;
-    if (!FingerprintFile(runtime + u"Standings.xml", standingsNow) ||
-        !FingerprintSeason(runtime, standingsNow, base))
+    // What it goes on from was taken as it started: the files that keep its
+    // save from being written now (a folder in the standings' place) may
+    // not be read either.
+    if (!m_runBase)
         return false;
     try
     {
@@ -106,10 +102,8 @@ bool CMSeasonState::KeepUnsavedCompetition()
         root.AddAttribute(u"version", kKeptVersion);
         root.AddAttribute(u"team", BooleanToText(m_unsaved->team));
         std::unique_ptr<CMXmlElement> standings = MakeStandingsElement();
-        std::u16string saved;
-        FingerprintSeason(runtime, FingerprintDocument(*standings), saved);
-        root.AddAttribute(u"base", base);
-        root.AddAttribute(u"saved", saved);
+        root.AddAttribute(u"base", SeasonPrint(m_runBase->standings, m_runBase->calendar));
+        root.AddAttribute(u"saved", SeasonPrint(FingerprintDocument(*standings), m_runBase->calendar));
         root.AppendChild(std::move(standings));
         root.AppendChild((m_unsaved->team ? m_teamHistory : m_individualHistory).WriteXml());
         season_files::SaveDocument(root, GetKeptCompetitionPath());
@@ -125,7 +119,7 @@ bool CMSeasonState::KeepUnsavedCompetition()
 CMSeasonState::KeptCompetition CMSeasonState::TakeKeptCompetition()
 {
     const std::u16string path = GetKeptCompetitionPath();
-    if (!m_runtimeState || m_unsaved || !FileExists(path))
+    if (!m_runtimeState || m_unsaved || !IsCompetitionKeptAside())
         return KeptCompetition::kNone;
     const std::unique_ptr<CMXmlElement> root = season_files::LoadDocument(*gPlainFileReader, path);
     if (root->GetName() != u"unsaved-competition")
@@ -140,10 +134,11 @@ CMSeasonState::KeptCompetition CMSeasonState::TakeKeptCompetition()
 
     const std::u16string runtime = GetRuntimeFolder();
     std::u16string standingsNow;
-    std::u16string now;
+    std::u16string calendarNow;
     if (!FingerprintFile(runtime + u"Standings.xml", standingsNow) ||
-        !FingerprintSeason(runtime, standingsNow, now))
+        !FingerprintFile(runtime + u"Calendar.xml", calendarNow))
         return KeptCompetition::kOtherSeason;
+    const std::u16string now = SeasonPrint(standingsNow, calendarNow);
     // Written already (the game ended between the standings and the removal
     // of this file): nothing to add, and nothing may be counted twice. A
     // fresh season's standings are alike in every season: the calendar
@@ -194,21 +189,33 @@ void CMSeasonState::DiscardUnsavedCompetition()
     LoadRuntimeState();
 }
 
+bool CMSeasonState::IsCompetitionKeptAside()
+{
+    return IsFile(GetKeptCompetitionPath());
+}
+
 bool CMSeasonState::HasRuntimeSeasonStarted()
 {
-    if (FileExists(GetKeptCompetitionPath()))
-        return true;
-    const std::u16string path = GetRuntimeFolder() + u"Standings.xml";
-    if (!FileExists(path))
-        return false;
-    try
+    // Files that cannot be read may hold competitions.
+    return IsCompetitionKeptAside() || FindHeldCompetitions(GetRuntimeFolder()) != HeldCompetitions::kNone;
+}
+
+void CMSeasonState::TakeRunBase()
+{
+    m_runBase.reset();
+    const std::u16string runtime = GetRuntimeFolder();
+    RunBase base;
+    const auto print = [&](SeasonFile file, std::u16string& into)
     {
-        const std::unique_ptr<CMXmlElement> root = season_files::LoadDocument(*gPlainFileReader, path);
-        return ReadDwordAttribute(*root, u"competed") > 0;
-    }
-    catch (const CMException&)
-    {
-        // Standings that cannot be read may hold competitions.
-        return true;
-    }
+        const std::u16string path = runtime + GetSeasonFileName(file);
+        ReadSeasonFile(file, {},
+                       [&]
+                       {
+                           if (!FingerprintFile(path, into))
+                               throw CMExceptionFileLoad(PathForMessage(path));
+                       });
+    };
+    print(SeasonFile::kStandings, base.standings);
+    print(SeasonFile::kCalendar, base.calendar);
+    m_runBase = std::move(base);
 }

@@ -414,6 +414,10 @@ void CMSeasonState::StartCompetition()
     playerMap.RemoveMissingPlayers(CMFileList(GetDocumentsPath(kPlayersFolder, true), u"plr", true, false));
     playerMap.RemoveMissingSkiJumpers(CMFileList(runtime + u"Ski Jumpers\\", u"xml", true, false));
 
+    // What the competition would be kept aside on, should its files not be
+    // written when it ends: whatever blocks them then is not read again.
+    TakeRunBase();
+
     const CMCalendarEntry& entry = *calendar.GetEntry(m_competed);
     const CMCompetitionSettings& settings = entry.GetSettings();
     if (m_view != nullptr)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <set>
 #include <utility>
 #include <vector>
@@ -40,12 +41,14 @@ const char16_t* const kSubfolders[] = {u"Ski Jumpers", u"Teams", u"Super Teams",
 // ski jumpers, teams, super teams and cups (every file there is the
 // season's: its start lists, teams and calendar name them, and its screens
 // list them all), its standings (the commit point), then the files of its
-// top. A folder holds the whole season when every one of them that is there
-// reads, and nothing is away that the season has begun to use and that only
-// a save brings back: once a competition is held, the standings, both
-// results and the calendar; a cup the calendar names once its standings
-// hold what the season played for it. The others may be away, as the
-// season goes on without them: a cup that has held nothing is left out, its
+// top. A folder holds the whole season when its standings are there (every
+// season holds them from its start), every one of them that is there
+// reads, and nothing is away that the season has begun to use and that
+// only a save brings back: once a competition is held (as the standings,
+// their cups' standings or the results record), both results and the
+// calendar; a cup the calendar names once its standings hold what the
+// season played for it. The others may be away, as the season goes on
+// without them: a cup that has held nothing is left out, the season's
 // screens make the settings and the start lists again, without the player
 // map everybody jumps as the computer, and CONTINUE names a start list's
 // entries whose file is away.
@@ -311,6 +314,24 @@ void CopySeason(const std::u16string& from, const std::u16string& to)
                     });
 }
 
+// Refuses the save `from` (ending in "\") as its copy would, without
+// copying: an entry the season takes for a file that is none, or that is
+// too large for its reader, a folder that cannot be listed.
+void CheckSaveEntries(const std::u16string& from)
+{
+    for (const SeasonPart& part : kSeasonParts)
+    {
+        const std::u16string folder = GetSeasonFolderName(part.file);
+        if (folder.empty())
+        {
+            IsSaveFileThere(from + GetSeasonFileName(part.file));
+            continue;
+        }
+        for (const std::u16string& name : ListSaveFolder(from + folder))
+            IsSaveFileThere(from + folder + u"\\" + name);
+    }
+}
+
 // Runs a read of a file the season may lack: a missing file leaves what was
 // read before.
 void UnlessMissing(const std::function<void()>& read)
@@ -404,10 +425,44 @@ SeasonFile RuntimeFileOf(const std::u16string& name)
 // competition played while the cup's file was away left it out.
 bool HoldsPlayed(const CMCupStandings& standings)
 {
-    const uint32_t entrants = standings.GetCupType() == CMCup::kNationsCup
-                                  ? static_cast<const CMNationsCupStandings&>(standings).GetEntrantCount()
-                                  : static_cast<const CMIndividualCupStandings&>(standings).GetEntrantCount();
-    return entrants > 0;
+    return standings.GetEntrantCount() > 0;
+}
+
+// Reads the file `path` of a season's folder with `read` for what it
+// records of held competitions: false when something stands there that
+// cannot be read as such a file. A file that is away records nothing; what
+// is no file is never opened (a pipe would hold the reader up).
+bool ReadRecordFile(const std::u16string& path, const std::function<void()>& read)
+{
+    platform::EntryInfo info;
+    const platform::FileStatus status = platform::QueryEntry(path, info);
+    if (status == platform::FileStatus::NotFound)
+        return true;
+    if (status != platform::FileStatus::Ok || info.kind != platform::EntryKind::File ||
+        info.size > jumper_files::kMaxFileSize)
+        return false;
+    try
+    {
+        read();
+    }
+    catch (const CMException&)
+    {
+        return false;
+    }
+    return true;
+}
+
+// The places of `rankings` in competitions up to `last`.
+CMRankingHistory::Rankings PlacesUpTo(const CMRankingHistory::Rankings& rankings, uint32_t last)
+{
+    CMRankingHistory::Rankings kept;
+    for (const auto& [id, places] : rankings)
+    {
+        CMRankingHistory::Places held(places.begin(), places.upper_bound(last));
+        if (!held.empty())
+            kept.emplace(id, std::move(held));
+    }
+    return kept;
 }
 
 void RemoveTreeQuietly(const std::u16string& path)
@@ -461,6 +516,7 @@ void CMSeasonState::ResetSeason()
 {
     m_runtimeState = false;
     m_unsaved.reset();
+    m_runBase.reset();
     m_competed = 0;
     FollowCompetedCount();
     m_jumperPool.clear();
@@ -488,6 +544,16 @@ void CMSeasonState::FollowCompetedCount()
 void CMSeasonState::PrepareNewSeason()
 {
     const std::u16string runtime = GetRuntimeFolder();
+    // The season in Runtime is replaced whole or stays as it is: what stands
+    // in the way of a file written below is found before the first write.
+    if (IsDirectory(GetDocumentsPath(kRuntimeFolder, false)))
+    {
+        for (const SeasonPart& part : kSeasonParts)
+        {
+            if (GetSeasonFolderName(part.file).empty())
+                CheckSeasonFileWritable(part.file);
+        }
+    }
     DirCreate(GetDocumentsPath(kUserFolder, false));
     DirCreate(GetDocumentsPath(kRuntimeFolder, false));
     // Empty standings first: a new season cut short reads as unstarted (the
@@ -614,11 +680,10 @@ void CMSeasonState::ReadSeason(const std::u16string& folder, bool nameTheFiles)
             throw CMExceptionFileNotFound(PathForMessage(folder + file));
         ThrowSeasonFileAway(RuntimeFileOf(file));
     };
-    if (!standingsRead && (!read.m_individualHistory.GetRankings().empty() ||
-                           !read.m_teamHistory.GetRankings().empty()))
-        away(kStandingsFile);
-    if (read.m_competed > 0)
+    if (read.HasHeldCompetitions())
     {
+        if (!standingsRead)
+            away(kStandingsFile);
         if (!individualRead)
             away(u"Individual Results.xml");
         if (!teamRead)
@@ -681,6 +746,12 @@ void CMSeasonState::TakeStandings(CMSeasonState& read)
 
 void CMSeasonState::CheckSave(const std::u16string& folder)
 {
+    // Every season holds its standings from its start (a new season writes
+    // them first): a folder without them holds no season, or one that lost
+    // the record of what it has held.
+    platform::EntryInfo info;
+    if (platform::QueryEntry(folder + kStandingsFile, info) == platform::FileStatus::NotFound)
+        throw CMExceptionFileNotFound(PathForMessage(folder + kStandingsFile));
     // A season of its own, without screens: the running one stays as it is.
     CMSeasonState season(u"", u"", u"", u"");
     season.ReadSeason(folder, true);
@@ -722,8 +793,7 @@ void CMSeasonState::CheckHeldParts(const std::u16string& folder, bool nameTheFil
             throw CMExceptionFileNotFound(PathForMessage(folder + GetSeasonFileName(file, id)));
         ThrowSeasonFileAway(file, id);
     };
-    const bool held = m_competed > 0 || !m_individualHistory.GetRankings().empty() ||
-                      !m_teamHistory.GetRankings().empty();
+    const bool held = HasHeldCompetitions();
     for (const SeasonPart& part : kSeasonParts)
     {
         if (!held || !part.neededOnceHeld || (ownFilesHeld && part.writtenByState) ||
@@ -781,6 +851,82 @@ std::vector<std::u16string> CMSeasonState::FindCupsLeftOut()
     return away;
 }
 
+bool CMSeasonState::HasHeldCompetitions() const
+{
+    if (m_competed > 0 || !m_individualHistory.GetRankings().empty() || !m_teamHistory.GetRankings().empty())
+        return true;
+    for (const CMCupStandings* standings :
+         std::initializer_list<const CMCupStandings*>{&m_worldCup, &m_skiFlyingCup, &m_nationsCup, &m_under23Cup})
+    {
+        if (standings->GetEntrantCount() > 0)
+            return true;
+    }
+    for (const CustomStandings* custom : {&m_customStandings, &m_awayStandings})
+    {
+        for (const auto& [id, standings] : *custom)
+        {
+            if (standings->GetEntrantCount() > 0)
+                return true;
+        }
+    }
+    return false;
+}
+
+CMSeasonState::HeldCompetitions CMSeasonState::ReadHeldRecord(const std::u16string& folder, CMSeasonState& record)
+{
+    bool standingsThere = false;
+    const bool read =
+        ReadRecordFile(folder + kStandingsFile,
+                       [&]
+                       {
+                           record.ReadStandings(folder + kStandingsFile, std::u16string());
+                           standingsThere = true;
+                       }) &&
+        ReadRecordFile(folder + u"Individual Results.xml",
+                       [&] { record.m_individualHistory.Load(folder + u"Individual Results.xml"); }) &&
+        ReadRecordFile(folder + u"Team Results.xml",
+                       [&] { record.m_teamHistory.Load(folder + u"Team Results.xml"); });
+    if (!read)
+        return HeldCompetitions::kUnread;
+    // Places the standings never committed are part of no season, as the
+    // season reads them; without standings they are all that is left.
+    if (standingsThere)
+    {
+        record.m_individualHistory.DropAfter(record.m_competed);
+        record.m_teamHistory.DropAfter(record.m_competed);
+    }
+    return record.HasHeldCompetitions() ? HeldCompetitions::kHeld : HeldCompetitions::kNone;
+}
+
+CMSeasonState::HeldCompetitions CMSeasonState::FindHeldCompetitions(const std::u16string& folder)
+{
+    CMSeasonState record(u"", u"", u"", u"");
+    return ReadHeldRecord(folder, record);
+}
+
+bool CMSeasonState::HoldsCompetitionsOf(const CMSeasonState& other) const
+{
+    // A competition is known by the places it gave; the save goes on from
+    // the same ones when it holds them all.
+    return m_competed >= other.m_competed &&
+           PlacesUpTo(m_individualHistory.GetRankings(), other.m_competed) ==
+               other.m_individualHistory.GetRankings() &&
+           PlacesUpTo(m_teamHistory.GetRankings(), other.m_competed) == other.m_teamHistory.GetRankings();
+}
+
+CMSeasonState::HeldCompetitions CMSeasonState::FindCompetitionsLostByLoad(const std::u16string& folder)
+{
+    CMSeasonState save(u"", u"", u"", u"");
+    if (!IsFile(folder + u"\\" + kStandingsFile) ||
+        ReadHeldRecord(folder + u"\\", save) == HeldCompetitions::kUnread)
+        return HeldCompetitions::kNone;
+    CMSeasonState running(u"", u"", u"", u"");
+    const HeldCompetitions held = ReadHeldRecord(GetRuntimeFolder(), running);
+    if (held != HeldCompetitions::kHeld)
+        return held;
+    return save.HoldsCompetitionsOf(running) ? HeldCompetitions::kNone : HeldCompetitions::kHeld;
+}
+
 void CMSeasonState::ReadStandings(const std::u16string& path)
 {
     // Taken over whole or not at all, as ReadSeason does.
@@ -836,10 +982,11 @@ void CMSeasonState::ReadStandingsElement(const CMXmlElement& root, const std::u1
             else
                 throw CMExceptionInvalidFile(PathForMessage(path));
             CMCup cup;
-            bool away = false;
+            bool away = cups.empty();
             try
             {
-                cup.Load(cups + name + u".xml");
+                if (!away)
+                    cup.Load(cups + name + u".xml");
             }
             catch (const CMExceptionFileNotFound&)
             {
@@ -1015,7 +1162,29 @@ void CMSeasonState::LoadFromFolder(const std::u16string& folder)
     }
     // The copy's place now holds the season that ran before.
     RemoveTreeQuietly(copy);
+    // A competition kept aside for the season the load replaced goes with
+    // it, as the question before the load said.
+    try
+    {
+        if (IsCompetitionKeptAside())
+            RemoveKeptCompetition();
+    }
+    catch (const CMException&)
+    {
+        // Found to belong to another season at the next start, and told.
+    }
     ResetSeason();
+}
+
+void CMSeasonState::CheckLoad(const std::u16string& folder)
+{
+    CheckSaveFolder(folder);
+    if (!IsDirectory(folder))
+        throw CMExceptionFileNotFound(PathForMessage(folder));
+    // What stands in a file's place is refused before anything reads it (a
+    // pipe would hold the reader up).
+    CheckSaveEntries(folder + u"\\");
+    CheckSave(folder + u"\\");
 }
 
 void CMSeasonState::DeleteSave(const std::u16string& folder)

@@ -68,6 +68,9 @@ public:
     // The new-season steps: the player's ski jumpers, teams, super teams and
     // cups mirrored into the Runtime folder, the set-up files of "Hovarin\
     // Offline Game" copied in, the season reset and its empty files written.
+    // Every file of the Runtime folder's top that it writes is checked
+    // writable first: one that is not throws its CMSeasonFileError before
+    // anything of the season in Runtime changes.
     void PrepareNewSeason();
     // Reads the season from the Runtime folder, whole or not at all: a file
     // that cannot be read throws and leaves the state as it was (no longer
@@ -92,12 +95,18 @@ public:
     // Reads a save folder into the Runtime folder: the save is copied beside
     // it, every file read and the save read as the season reads its Runtime
     // folder (and its screens the season's other documents), then the copy
-    // and the Runtime folder swap in one step. A save that cannot be read
-    // whole, or that the season would refuse, throws naming the save's own
-    // file and leaves the running season, on disk and here, as it was; an
-    // entry the season takes for a file that is none (a folder, a pipe)
-    // throws CMExceptionNotAFile.
+    // and the Runtime folder swap in one step, and a competition kept aside
+    // for the season it replaced goes. A save that cannot be read whole, or
+    // that the season would refuse, throws naming the save's own file (a
+    // folder without standings holds no season: they are away) and leaves
+    // the running season, on disk and here, as it was; an entry the season
+    // takes for a file that is none (a folder, a pipe) throws
+    // CMExceptionNotAFile.
     void LoadFromFolder(const std::u16string& folder);
+    // Reads the save `folder` as LoadFromFolder does before it replaces
+    // anything, without copying it: throws what the load would refuse it
+    // for.
+    static void CheckLoad(const std::u16string& folder);
     // Deletes a save folder, named as for SaveToFolder, with everything in it;
     // the running season stays as it is. Any child of "Hovarin\Save Game" may
     // go, also one whose name the game would not give. A folder that is not
@@ -111,7 +120,9 @@ public:
     // Builds the run of the next calendar competition and hands it to the
     // view. Nothing to start (no calendar, the season over): the season
     // screen again. An error leaves the season as it was, without a run.
-    // A state that is not the Runtime folder's is read first.
+    // A state that is not the Runtime folder's is read first. Standings or
+    // a calendar that cannot be fingerprinted (what the run would be kept
+    // aside on) stop the start as files that cannot be read.
     void StartCompetition();
     void OnIndividualCompetitionFinished();
     void OnTeamCompetitionFinished();
@@ -128,9 +139,10 @@ public:
     // The held competition kept aside on disk (GetKeptCompetitionPath), so
     // that a game that ends before its files can be written loses nothing:
     // its standings and results as they would be written, with the
-    // fingerprints of the standings and calendar it goes on from and of the
-    // standings it writes. Nothing is kept aside when those files cannot be
-    // read (the next start could never tell it belongs there).
+    // fingerprints of the standings and calendar it goes on from (taken as
+    // it started: whatever blocks the season's files now is not read) and
+    // of the standings it writes. Only a kept file that cannot be written
+    // keeps nothing aside.
     static std::u16string GetKeptCompetitionPath();
     // Whether the held competition is on disk there. False without one.
     bool IsUnsavedCompetitionKept() const { return m_unsaved.has_value() && m_unsaved->kept; }
@@ -155,10 +167,42 @@ public:
     // Throws the held competition away: its kept file removed (throws when
     // it cannot be), the season read again from Runtime.
     void DiscardUnsavedCompetition();
+    // Whether a finished competition is kept aside on disk: a file stands at
+    // GetKeptCompetitionPath (anything else there is no kept competition).
+    static bool IsCompetitionKeptAside();
     // Whether the season in Runtime has held competitions, as far as its
-    // standings tell (standings that cannot be read might), or a finished
-    // competition is kept aside for it.
+    // files tell (FindHeldCompetitions: one that cannot be read might), or
+    // a finished competition is kept aside for it.
     static bool HasRuntimeSeasonStarted();
+
+    // Whether this season has held competitions, as anything that records
+    // them tells: the standings' count of competitions held (how far the
+    // calendar has come) and their cups' standings, and the places in the
+    // results of the individual and of the team competitions. A season that
+    // has held one is never taken for one that has not: none of them may
+    // be away then.
+    bool HasHeldCompetitions() const;
+    // What the season's files in a folder record of held competitions.
+    enum class HeldCompetitions
+    {
+        kNone,
+        kHeld,
+        // One of them is there but cannot be read: it may record some.
+        kUnread
+    };
+    // Reads every file of the season in `folder` (ending in "\") that
+    // records held competitions (HasHeldCompetitions), its standings without
+    // the cups' files; a file that is away records none. Never opens what
+    // is no file.
+    static HeldCompetitions FindHeldCompetitions(const std::u16string& folder);
+    // What loading the save `folder` (one CheckLoad takes) would lose of the
+    // season in Runtime: kHeld when that season has held a competition the
+    // save does not hold (the same competition gave the same places),
+    // kUnread when its files cannot all be read. kNone also for a save
+    // whose standings are away or whose records cannot be read: the load
+    // refuses it. A competition kept aside goes with any load
+    // (IsCompetitionKeptAside).
+    static HeldCompetitions FindCompetitionsLostByLoad(const std::u16string& folder);
     // The cups the next competition counts for whose file is away: none of
     // them holds what the season played (a season with such a cup away
     // throws its CMSeasonFileError, as the start does), and the competition
@@ -211,6 +255,16 @@ private:
     class StartBuilder;
 
     void FollowCompetedCount();
+    // Reads into `record` the files of the season in `folder` that record
+    // held competitions, for FindHeldCompetitions.
+    static HeldCompetitions ReadHeldRecord(const std::u16string& folder, CMSeasonState& record);
+    // Whether this season holds every competition `other` has held: it has
+    // come as far, and each of those gave the same places in both.
+    bool HoldsCompetitionsOf(const CMSeasonState& other) const;
+    // Takes the fingerprints of the standings and calendar the run about to
+    // start goes on from (RunBase); one that cannot be read throws its
+    // CMSeasonFileError.
+    void TakeRunBase();
     // Counts a finished competition and closes its screens.
     void BeginFinishedCompetition(bool team);
     void CountFinishedStandings(CMCupStandings& standings, CMCupStandings*& firstPage);
@@ -226,7 +280,8 @@ private:
     // folder it was met in, also where the reader's message names none.
     void ReadSeason(const std::u16string& folder, bool nameTheFiles);
     // Standings whose custom cups are read from the folder `cups` (ending in
-    // "\"), read into this state as they come.
+    // "\"), read into this state as they come; with no folder, the cups'
+    // files are not read and their standings kept as read (as away).
     void ReadStandings(const std::u16string& path, const std::u16string& cups);
     // The same from the "standings" element `root` of the file `path`.
     void ReadStandingsElement(const CMXmlElement& root, const std::u16string& path,
@@ -237,17 +292,19 @@ private:
     void RecountCompetitionsFrom(const std::u16string& folder);
     static void LoadCalendarOrEmpty(const std::u16string& folder, CMCalendar& calendar);
     // Refuses the save `folder` (ending in "\") when it does not hold a whole
-    // season: a file of it that is there does not read as the season reads
+    // season: its standings are away (every season holds them from its
+    // start), a file of it that is there does not read as the season reads
     // it, or one is away that the season has begun to use (CheckHeldParts).
     // Before anything is replaced.
     static void CheckSave(const std::u16string& folder);
     // Throws for the first file of the season in `folder` (ending in "\")
     // that this state has begun to use and that is away, and that only a
-    // save brings back: once a competition is held the calendar, the
-    // standings and both results (with `ownFilesHeld` not the files this
-    // state writes back from what it holds), and a cup the calendar names
-    // whose standings this state holds with what the season played for it. With `nameTheFiles` as a file not
-    // found in `folder`, else as the Runtime folder's CMSeasonFileError.
+    // save brings back: once a competition is held (HasHeldCompetitions)
+    // the calendar, the standings and both results (with `ownFilesHeld` not
+    // the files this state writes back from what it holds), and a cup the
+    // calendar names whose standings this state holds with what the season
+    // played for it. With `nameTheFiles` as a file not found in `folder`,
+    // else as the Runtime folder's CMSeasonFileError.
     void CheckHeldParts(const std::u16string& folder, bool nameTheFiles, bool ownFilesHeld) const;
     // CheckSave of the copy `copy` of the Runtime folder `runtime` (both
     // ending in "\"), its faults naming the Runtime folder's files.
@@ -261,8 +318,17 @@ private:
         bool kept = false;
     };
 
+    // What the run in progress goes on from: the fingerprints of the
+    // standings and of the calendar as it started.
+    struct RunBase
+    {
+        std::u16string standings;
+        std::u16string calendar;
+    };
+
     CMSeasonView* m_view = nullptr;
     std::optional<UnsavedCompetition> m_unsaved;
+    std::optional<RunBase> m_runBase;
     uint32_t m_competed = 0;
     bool m_runtimeState = false;
     CMIndividualCupStandings m_worldCup;

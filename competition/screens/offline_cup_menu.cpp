@@ -1,5 +1,6 @@
 #include "competition/screens/offline_cup_menu.h"
 
+#include "competition/screens/season_screen_checks.h"
 #include "competition/season_state.h"
 #include "core/exception.h"
 #include "core/file_list.h"
@@ -62,6 +63,8 @@ CMOfflineCupMenu::CMOfflineCupMenu(CMFrontEnd* frontEnd) : CMMenuScreen(frontEnd
     const std::u16string no = texts.GetText(u"NO");
     m_newSeasonBox.Reset(new CMMessageBox(windowManager, std::u16string(), this,
                                           &CMOfflineCupMenu::OnNewSeasonAnswer, yes.c_str(), no.c_str()));
+    m_loadBox.Reset(new CMMessageBox(windowManager, std::u16string(), this, &CMOfflineCupMenu::OnLoadAnswer,
+                                     yes.c_str(), no.c_str()));
     m_saveChooser.Reset(new CMFileNameDialog(windowManager, texts.GetText(u"WC010"), 500.0f, 10, 40,
                                              frontEnd->GetSaveGameFiles(), this,
                                              &CMOfflineCupMenu::OnSaveChosen));
@@ -93,7 +96,7 @@ void CMOfflineCupMenu::OnNewSeason(int32_t)
     }
     const CMLanguageTable& texts = *GetWindowManager()->GetLanguageTable();
     std::u16string question = texts.GetText(u"NEWSEASONQ");
-    if (FileExists(CMSeasonState::GetKeptCompetitionPath()))
+    if (CMSeasonState::IsCompetitionKeptAside())
         question += u" " + texts.GetText(u"NEWSEASONKEPT");
     if (m_owner->GetSaveGameFiles()->GetCount() > 0)
         question += u"\n" + texts.GetText(u"NEWSEASONSAVES");
@@ -146,6 +149,26 @@ void CMOfflineCupMenu::OnSaveChosen(bool cancelled)
     // display name.
     m_savePath = m_owner->GetSaveGameFiles()->GetPath(m_saveChooser->GetSelectedName());
     LogScreen("offline cup load " + WideToUtf8(m_saveChooser->GetSelectedName()));
+    const std::u16string question = DescribeLoadQuestion(*GetWindowManager()->GetLanguageTable(), m_savePath);
+    if (question.empty())
+    {
+        OnLoadAnswer(0);
+        return;
+    }
+    m_loadBox->SetText(question);
+    if (m_loadBox->GetParent() == nullptr)
+        AddChild(m_loadBox.Get());
+    ShowModalBox(m_loadBox.Get());
+    LogScreen("offline cup load question " + WideToUtf8(question));
+}
+
+void CMOfflineCupMenu::OnLoadAnswer(int32_t button)
+{
+    if (button != 0)
+    {
+        LogScreen("offline cup load not started");
+        return;
+    }
     FireEvent(kLoadSeasonEvent);
 }
 

@@ -46,19 +46,25 @@ public:
     void OnScreenButton(int32_t index);
     void OnBack(int32_t);
     void OnLoadClicked(int32_t);
+    // A save chosen: loaded at once, or, where the load would lose what the
+    // season in Runtime has played, after the player said yes
+    // (OnLoadAnswer).
     void OnSaveChosen(bool cancelled);
+    void OnLoadAnswer(int32_t button);
     void OnDeleteSave(bool);
 
     CMTextButton* GetButton(const std::u16string& key) const;
     CMFileNameDialog* GetSaveChooser() const { return m_saveChooser.Get(); }
     CMTwoLineMessageBox* GetErrorBox() const { return m_errorBox.Get(); }
     CMMessageBox* GetNewSeasonBox() const { return m_newSeasonBox.Get(); }
+    CMMessageBox* GetLoadBox() const { return m_loadBox.Get(); }
 
 private:
     CMFrontEnd* m_owner;
     CMScreenButtons m_buttons;
     CMCountedPtr<CMTwoLineMessageBox> m_errorBox;
     CMCountedPtr<CMMessageBox> m_newSeasonBox;
+    CMCountedPtr<CMMessageBox> m_loadBox;
     CMCountedPtr<CMFileNameDialog> m_saveChooser;
     std::u16string m_savePath;
 };

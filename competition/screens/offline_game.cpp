@@ -81,6 +81,8 @@ CMOfflineGame::CMOfflineGame(CMFrontEnd* frontEnd)
     m_keptBox.Reset(new CMMessageBox(windowManager, std::u16string(), this, &CMOfflineGame::OnKeptAnswer,
                                      save.c_str(), discard.c_str()));
     m_keptBox->SetEscapeIndex(0);
+    m_loadBox.Reset(new CMMessageBox(windowManager, std::u16string(), this, &CMOfflineGame::OnLoadAnswer,
+                                     yes.c_str(), no.c_str()));
 }
 
 CMOfflineGame::~CMOfflineGame()
@@ -210,7 +212,15 @@ void CMOfflineGame::ResetSeason()
 
 void CMOfflineGame::PrepareNewSeason()
 {
-    m_state->PrepareNewSeason();
+    try
+    {
+        m_state->PrepareNewSeason();
+    }
+    catch (const CMException& error)
+    {
+        LogScreen("season new refused " + WideToUtf8(error.GetMessage()));
+        throw CMExceptionFile(DescribeRefusedNewSeason(*GetWindowManager()->GetLanguageTable(), error));
+    }
 }
 
 void CMOfflineGame::LoadFromFolder(const std::u16string& folder)
@@ -301,6 +311,33 @@ void CMOfflineGame::OnLoadGame(int32_t)
     // its display name (they differ where the name needed encoding).
     const std::u16string folder = m_frontEnd->GetSaveGameFiles()->GetPath(screen->GetLoadFileName());
     LogScreen("season load " + WideToUtf8(screen->GetLoadFileName()));
+    const std::u16string question = DescribeLoadQuestion(*GetWindowManager()->GetLanguageTable(), folder);
+    if (question.empty())
+    {
+        LoadSave(folder);
+        return;
+    }
+    m_loadFolder = folder;
+    m_loadBox->SetText(question);
+    ShowModal(*m_loadBox);
+    LogScreen("season load question " + WideToUtf8(question));
+}
+
+void CMOfflineGame::OnLoadAnswer(int32_t button)
+{
+    if (button != 0)
+    {
+        LogScreen("season load not started");
+        return;
+    }
+    LoadSave(m_loadFolder);
+}
+
+void CMOfflineGame::LoadSave(const std::u16string& folder)
+{
+    CMOfflineGameScreen* screen = GetSeasonScreen();
+    if (screen == nullptr)
+        return;
     Guarded(
         [this, &folder, screen]
         {
@@ -369,7 +406,8 @@ void CMOfflineGame::SetCompetitionPaused(bool paused)
 bool CMOfflineGame::OnKeyDown(uint32_t key, uint16_t, uint16_t, uint8_t)
 {
     if (key != kKeyEscape || m_abortBox->GetParent() != nullptr || m_saveAgainBox->GetParent() != nullptr ||
-        m_quitBox->GetParent() != nullptr || m_keptBox->GetParent() != nullptr)
+        m_quitBox->GetParent() != nullptr || m_keptBox->GetParent() != nullptr ||
+        m_loadBox->GetParent() != nullptr)
         return false;
     const bool frontEndShown = m_frontEnd->GetParent() != nullptr;
     if (frontEndShown && (m_frontEnd->GetDepth() == 0 || m_frontEnd->GetCurrentScreen() != GetSeasonScreen()))

@@ -50,13 +50,19 @@ public:
 
     // The state's operations the main game object uses.
     void ResetSeason();
+    // A new season that cannot start throws with what the player reads
+    // (DescribeRefusedNewSeason); so does a refused load
+    // (DescribeRefusedLoad).
     void PrepareNewSeason();
     void LoadFromFolder(const std::u16string& folder);
 
     // Handlers.
     void OnNextCompetition(int32_t);
     void OnShowStandings(int32_t);
+    // The season screen's load: at once, or, where it would lose what the
+    // running season has played, after the player said yes (OnLoadAnswer).
     void OnLoadGame(int32_t);
+    void OnLoadAnswer(int32_t button);
     void OnSaveGame(int32_t);
     void AskAbort(int32_t = 0);
     void OnAbortAnswer(int32_t button);
@@ -110,6 +116,7 @@ public:
     CMMessageBox* GetSaveAgainBox() const { return m_saveAgainBox.Get(); }
     CMMessageBox* GetQuitBox() const { return m_quitBox.Get(); }
     CMMessageBox* GetKeptBox() const { return m_keptBox.Get(); }
+    CMMessageBox* GetLoadBox() const { return m_loadBox.Get(); }
     CMOfflineGameScreen* GetSeasonScreen() const;
     CMCupStandingsScreen* GetStandingsScreen() const;
     bool IsCompetitionRunning() const;
@@ -135,6 +142,8 @@ private:
     // holds what was played) are told once before it starts: true when
     // they are told now, and the next CONTINUE plays without them.
     bool TellCupsLeftOut();
+    // Loads the save `folder` over the running season.
+    void LoadSave(const std::u16string& folder);
     // The running competition plays no CPU jump while a question is open.
     void SetCompetitionPaused(bool paused);
     void ShowModal(CMMessageBox& box);
@@ -152,4 +161,7 @@ private:
     // The competition (by the competed count before it) and its cups left
     // out last told.
     std::pair<uint32_t, std::vector<std::u16string>> m_cupsLeftOutTold;
+    CMCountedPtr<CMMessageBox> m_loadBox;
+    // The save the load question is about.
+    std::u16string m_loadFolder;
 };

@@ -167,6 +167,20 @@ std::u16string UnreadableFolderOf(const std::u16string& path)
     return folder.empty() ? FolderOf(path) : folder;
 }
 
+// Whether the folder `folder` (ending in "\") holds nothing of a season: no
+// file of its top, none of its folders.
+bool HoldsNoSeasonFile(const std::u16string& folder)
+{
+    for (int i = 0; i <= static_cast<int>(SeasonFile::kCup); ++i)
+    {
+        const SeasonFile file = static_cast<SeasonFile>(i);
+        const std::u16string subfolder = GetSeasonFolderName(file);
+        if (FileExists(folder + (subfolder.empty() ? GetSeasonFileName(file) : subfolder)))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool HasSavedSeason()
@@ -503,10 +517,45 @@ std::u16string DescribeRefusedLoad(const CMLanguageTable& texts, const CMExcepti
         fault = notAFile->IsFolder() ? SeasonFileFault::kFolder : SeasonFileFault::kNotAFile;
     if (fault == SeasonFileFault::kNoAccess)
         return told(LanguageKey(u"LDNOACCESS"), ShownFolder(UnreadableFolderOf(path)), {});
+    // Every season holds its standings: a folder with nothing of one is no
+    // save at all.
+    if (file == SeasonFile::kStandings && fault == SeasonFileFault::kAway && HoldsNoSeasonFile(folder + u"\\"))
+        return told(LanguageKey(u"LDNOSEASON"), {}, PathForMessage(folder));
     static const char16_t* const kFaults[] = {LanguageKey(u"LDAWAY"), LanguageKey(u"LDEMPTY"),
                                               LanguageKey(u"LDDIR"),  LanguageKey(u"LDNOFILE"),
                                               LanguageKey(u"LDBAD"),  LanguageKey(u"LDBAD")};
     return told(kFaults[static_cast<size_t>(fault)], DescribeSeasonFile(texts, file, id), PathForMessage(path));
+}
+
+std::u16string DescribeLoadQuestion(const CMLanguageTable& texts, const std::u16string& folder)
+{
+    try
+    {
+        CMSeasonState::CheckLoad(folder);
+    }
+    catch (const CMException&)
+    {
+        // The load refuses it, and says why, before anything changes.
+        return std::u16string();
+    }
+    const CMSeasonState::HeldCompetitions lost = CMSeasonState::FindCompetitionsLostByLoad(folder);
+    const bool kept = CMSeasonState::IsCompetitionKeptAside();
+    if (lost == CMSeasonState::HeldCompetitions::kNone && !kept)
+        return std::u16string();
+    std::u16string question = ReplaceAll(texts.GetText(u"LOADQ"), u"%1",
+                                         ShortenForMessage(DecodeFileName(GetFileName(folder, true))));
+    if (lost == CMSeasonState::HeldCompetitions::kHeld)
+        question += u" " + texts.GetText(u"LOADQLOST");
+    else if (lost == CMSeasonState::HeldCompetitions::kUnread)
+        question += u" " + texts.GetText(u"LOADQUNREAD");
+    if (kept)
+        question += u" " + texts.GetText(u"NEWSEASONKEPT");
+    return question + u"\n" + texts.GetText(u"LOADQSAVE");
+}
+
+std::u16string DescribeRefusedNewSeason(const CMLanguageTable& texts, const CMException& error)
+{
+    return texts.GetText(u"NEWSEASONFAIL") + u"\n" + WithoutDocumentsFolder(DescribeSeasonError(texts, error));
 }
 
 std::u16string DescribeUnsavedCompetition(const CMLanguageTable& texts, const CMException& error, bool kept)

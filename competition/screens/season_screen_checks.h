@@ -80,6 +80,20 @@ std::u16string DescribeRefusedSave(const CMLanguageTable& texts, const CMExcepti
 std::u16string DescribeRefusedLoad(const CMLanguageTable& texts, const CMException& error,
                                    const std::u16string& folder);
 
+// The question before the save `folder` (a child of "Hovarin\Save Game") is
+// loaded over the running season: that the save replaces it, what of it is
+// lost (the competitions played since that save, or what its files that
+// cannot be read may hold; a competition kept aside) and that the save
+// stays. Empty when the load loses nothing (CMSeasonState::
+// FindCompetitionsLostByLoad), and for a save the load refuses
+// (CMSeasonState::CheckLoad): neither is asked about.
+std::u16string DescribeLoadQuestion(const CMLanguageTable& texts, const std::u16string& folder);
+
+// What the player reads of a new season that could not start: that the
+// running season stays as it was, and the file that stood in the way as he
+// knows it, with what to do (DescribeSeasonError).
+std::u16string DescribeRefusedNewSeason(const CMLanguageTable& texts, const CMException& error);
+
 // The text of a season file as the player knows it ("the standings", "team
 // Norway (NOR)").
 std::u16string DescribeSeasonFile(const CMLanguageTable& texts, SeasonFile file, const std::u16string& id);

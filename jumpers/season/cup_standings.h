@@ -23,6 +23,8 @@ public:
     // 0 individual, 1 nations.
     virtual uint32_t GetCupType() const = 0;
     virtual void Sort() = 0;
+    // How many entrants the standings hold: each came with a competition.
+    virtual uint32_t GetEntrantCount() const = 0;
 
     // Holds a new copy of the cup.
     void SetCup(const CMCup& cup) { m_cup.Reset(new CMCup(cup)); }

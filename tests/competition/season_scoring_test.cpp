@@ -640,11 +640,15 @@ TEST_F(SeasonPlayTest, AFinishedCompetitionKeptAsideIsTakenUpByALaterGameOnce)
         EXPECT_EQ(again.GetIndividualHistory().GetRank(1, id), places.at(1)) << WideToUtf8(id);
 }
 
-// Nothing is kept aside when the standings it goes on from cannot be read
-// (the next start could never tell it belongs there), nor when the kept
-// file cannot be written; the competition is held as before, and a damaged
-// kept file is refused without changing the season.
-TEST_F(SeasonPlayTest, AFinishedCompetitionIsKeptAsideOnlyWhereThatCanBeTold)
+// A finished competition is kept aside whatever blocks the season's own
+// files: with a folder in the standings' place it goes on from the
+// standings and calendar as it started, and a later game takes it up once
+// the standings are back as they were. Only a kept file that cannot be
+// written keeps nothing aside; the competition is held as before, and a
+// damaged kept file is refused without changing the season. Standings that
+// cannot be read as it starts (what it would be kept aside on) stop the
+// start.
+TEST_F(SeasonPlayTest, AFinishedCompetitionIsKeptAsideWhateverBlocksTheSeasonsFiles)
 {
     SaveCalendar({{hvr4test::kBuiltinHillNames[0], Settings(CMCompetitionSettings::kIndividual)}});
     const fs::path kept = Hovarin() / "Unsaved Competition.xml";
@@ -652,10 +656,11 @@ TEST_F(SeasonPlayTest, AFinishedCompetitionIsKeptAsideOnlyWhereThatCanBeTold)
     {
         const char* what;
         std::vector<fs::path> folders;
+        bool keptAside;
     };
     const Case cases[] = {
-        {"standings a folder", {Runtime() / "Standings.xml"}},
-        {"kept file a folder", {Runtime() / "Individual Results.xml", kept}},
+        {"standings a folder", {Runtime() / "Standings.xml"}, true},
+        {"kept file a folder", {Runtime() / "Individual Results.xml", kept}, false},
     };
     for (const Case& c : cases)
     {
@@ -673,15 +678,56 @@ TEST_F(SeasonPlayTest, AFinishedCompetitionIsKeptAsideOnlyWhereThatCanBeTold)
         }
         EXPECT_THROW(m_state->OnIndividualCompetitionFinished(), CMSeasonFileError);
         EXPECT_TRUE(m_state->HasUnsavedCompetition());
-        EXPECT_FALSE(m_state->IsUnsavedCompetitionKept());
-        EXPECT_FALSE(fs::is_regular_file(kept));
+        EXPECT_EQ(m_state->IsUnsavedCompetitionKept(), c.keptAside);
+        EXPECT_EQ(fs::is_regular_file(kept), c.keptAside);
+        const CMRankingHistory::Rankings held = m_state->GetIndividualHistory().GetRankings();
         for (const fs::path& folder : c.folders)
         {
             fs::remove(folder);
             if (aside.count(folder) != 0)
                 WriteFile(folder, aside[folder]);
         }
+        if (!c.keptAside)
+            continue;
+        // A later game over the season as it was: the competition kept
+        // aside is taken up and saved.
+        m_state->LoadRuntimeState();
+        ASSERT_EQ(m_state->TakeKeptCompetition(), CMSeasonState::KeptCompetition::kTaken);
+        m_state->SaveUnsavedCompetition();
+        EXPECT_FALSE(fs::exists(kept));
+        CMSeasonState again(u"W", u"F", u"N", u"U");
+        again.LoadRuntimeState();
+        EXPECT_EQ(again.GetCompetedCount(), 1u);
+        EXPECT_EQ(again.GetIndividualHistory().GetRankings(), held);
+        // The next case plays the same competition again.
+        m_state->PrepareNewSeason();
+        SaveCalendar({{hvr4test::kBuiltinHillNames[0], Settings(CMCompetitionSettings::kIndividual)}});
     }
+
+    // Standings the game may write but not read: the start stops on them.
+    m_state->PrepareNewSeason();
+    SaveCalendar({{hvr4test::kBuiltinHillNames[0], Settings(CMCompetitionSettings::kIndividual)}});
+    m_state->LoadRuntimeState();
+    fs::permissions(Runtime() / "Standings.xml", fs::perms::owner_write);
+    // Not for root, who reads anyway.
+    if (!std::ifstream(Runtime() / "Standings.xml").is_open())
+    {
+        const size_t calls = m_view.calls.size();
+        try
+        {
+            m_state->StartCompetition();
+            ADD_FAILURE() << "started";
+        }
+        catch (const CMSeasonFileError& error)
+        {
+            EXPECT_EQ(error.GetFile(), SeasonFile::kStandings);
+            EXPECT_FALSE(error.IsWrite());
+        }
+        EXPECT_EQ(std::count(m_view.calls.begin() + static_cast<std::ptrdiff_t>(calls), m_view.calls.end(),
+                             "individual"),
+                  0);
+    }
+    fs::permissions(Runtime() / "Standings.xml", fs::perms::owner_read | fs::perms::owner_write);
 
     WriteFile(kept, "<unsaved-competition version=\"HVR4-1.13.0\" team=\"maybe\"/>");
     m_state->LoadRuntimeState();

@@ -174,14 +174,17 @@ TEST_F(SeasonStateTest, SaveFoldersOutsideTheSaveGameFolderAreRefused)
     EXPECT_THROW(m_state->LoadFromFolder(saves + u"Missing"), CMExceptionFileNotFound);
 }
 
-// Every file below the folder with its bytes (links as their targets' text).
+// Every file below the folder with its bytes (links as their targets' text;
+// a pipe, never opened, as what it is).
 std::map<std::string, std::string> Snapshot(const fs::path& folder)
 {
     std::map<std::string, std::string> files;
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
     {
         const std::string name = fs::relative(entry.path(), folder).string();
-        files[name] = entry.is_directory() ? "<folder>" : ReadFile(entry.path());
+        files[name] = entry.is_directory()      ? "<folder>"
+                      : entry.is_regular_file() ? ReadFile(entry.path())
+                                                : "<no file>";
     }
     return files;
 }
@@ -910,6 +913,285 @@ TEST_F(SeasonStateTest, TheRenamingExchangeAndItsLeftoversComeRight)
     EXPECT_FALSE(fs::exists(saves / mineAside));
     EXPECT_FALSE(fs::exists(saves / otherAside));
     EXPECT_FALSE(fs::exists(Hovarin() / ".season-copy.tmp"));
+}
+
+// Places in a results file: the jumper A of Norway in competitions whose
+// numbers and places `rankings` lists ("1:3 2:1").
+std::string Results(const std::string& rankings)
+{
+    return "<ranking-history version=\"HVR4-1.13.0\"><entrant name=\"A\" nation=\"NOR\" rankings=\"" + rankings +
+           "\"/></ranking-history>";
+}
+
+const std::string kNoPlaces = "<ranking-history version=\"HVR4-1.13.0\"/>";
+
+// Whether a season has held competitions is read from everything that
+// records it: the standings' count and their cups' standings, and both
+// results; a file of them that cannot be read (a folder, a pipe, damaged)
+// may hold some. A finished competition kept aside counts as held for New
+// season; a folder in its place is none.
+TEST_F(SeasonStateTest, WhatASeasonHasHeldIsReadFromEverythingThatRecordsIt)
+{
+    using Held = CMSeasonState::HeldCompetitions;
+    struct Case
+    {
+        const char* what;
+        std::string standings; // empty: away
+        std::string individual;
+        std::string team;
+        Held held;
+    };
+    const Case cases[] = {
+        {"nothing there", "", "", "", Held::kNone},
+        {"a new season", Standings(""), kNoPlaces, kNoPlaces, Held::kNone},
+        {"four held", Standings("", 4), kNoPlaces, kNoPlaces, Held::kHeld},
+        {"a cup's standings", Standings(CupElement("Mine", true)), kNoPlaces, kNoPlaces, Held::kHeld},
+        {"the world cup's standings", Standings(CupElement("WC", false)), "", "", Held::kHeld},
+        {"standings away, individual places", "", Results("1:3 2:1"), kNoPlaces, Held::kHeld},
+        {"standings away, team places", "", "", Results("1:2"), Held::kHeld},
+        {"places never committed", Standings(""), Results("1:3"), kNoPlaces, Held::kNone},
+        {"standings damaged", "<standings", kNoPlaces, kNoPlaces, Held::kUnread},
+        {"results damaged", Standings(""), "<ranking-history", kNoPlaces, Held::kUnread},
+    };
+    const auto put = [&](const char* file, const std::string& bytes)
+    {
+        fs::remove_all(Runtime() / file);
+        if (!bytes.empty())
+            WriteFile(Runtime() / file, bytes);
+    };
+    fs::create_directories(Runtime());
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        put("Standings.xml", c.standings);
+        put("Individual Results.xml", c.individual);
+        put("Team Results.xml", c.team);
+        EXPECT_EQ(CMSeasonState::FindHeldCompetitions(CMSeasonState::GetRuntimeFolder()), c.held);
+        EXPECT_EQ(CMSeasonState::HasRuntimeSeasonStarted(), c.held != Held::kNone);
+    }
+    // Something else in the standings' place, never opened.
+    put("Standings.xml", "");
+    fs::create_directory(Runtime() / "Standings.xml");
+    EXPECT_EQ(CMSeasonState::FindHeldCompetitions(CMSeasonState::GetRuntimeFolder()), Held::kUnread);
+    fs::remove(Runtime() / "Standings.xml");
+    ASSERT_TRUE(hvr4test::MakePipe(Runtime() / "Standings.xml"));
+    EXPECT_EQ(CMSeasonState::FindHeldCompetitions(CMSeasonState::GetRuntimeFolder()), Held::kUnread);
+    EXPECT_TRUE(CMSeasonState::HasRuntimeSeasonStarted());
+
+    put("Standings.xml", Standings(""));
+    put("Individual Results.xml", kNoPlaces);
+    const fs::path kept = Hovarin() / "Unsaved Competition.xml";
+    fs::create_directory(kept);
+    EXPECT_FALSE(CMSeasonState::IsCompetitionKeptAside());
+    EXPECT_FALSE(CMSeasonState::HasRuntimeSeasonStarted());
+    fs::remove(kept);
+    WriteFile(kept, "<unsaved-competition/>");
+    EXPECT_TRUE(CMSeasonState::IsCompetitionKeptAside());
+    EXPECT_TRUE(CMSeasonState::HasRuntimeSeasonStarted());
+}
+
+// A folder that holds no season is no save, and a save that lost the
+// record of what it has held is not whole: each is refused naming what is
+// away, and the running season stays byte for byte.
+TEST_F(SeasonStateTest, ASaveWithoutTheRecordOfWhatItHasHeldIsRefused)
+{
+    InstallRoster();
+    m_state->PrepareNewSeason();
+    WriteFile(Runtime() / "Standings.xml", Standings("", 4));
+    WriteFile(Runtime() / "Individual Results.xml", Results("1:3 2:1 3:5 4:2"));
+    m_state->LoadRuntimeState();
+    const std::u16string saves = CMSeasonState::GetSaveGameFolder();
+    m_state->SaveToFolder(saves + u"Good");
+    const fs::path good = Hovarin() / "Save Game" / "Good";
+    const auto shown = [&](const char16_t* save, const char16_t* file)
+    { return u"File not found:\n" + PathForMessage(saves + save + u"\\" + file); };
+    const struct
+    {
+        const char16_t* save;
+        std::function<void(const fs::path&)> make;
+        const char16_t* away;
+    } cases[] = {
+        {u"Empty", [](const fs::path& saved) { fs::create_directories(saved); }, u"Standings.xml"},
+        {u"NoRecords",
+         [&](const fs::path& saved)
+         {
+             fs::copy(good, saved, fs::copy_options::recursive);
+             for (const char* file : {"Standings.xml", "Individual Results.xml", "Team Results.xml"})
+                 fs::remove(saved / file);
+         },
+         u"Standings.xml"},
+        {u"CupsHeld",
+         [&](const fs::path& saved)
+         {
+             fs::copy(good, saved, fs::copy_options::recursive);
+             WriteFile(saved / "Standings.xml", Standings(CupElement("WC", false)));
+             fs::remove(saved / "Team Results.xml");
+         },
+         u"Team Results.xml"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(WideToUtf8(c.save));
+        const fs::path saved = Hovarin() / "Save Game" / WideToUtf8(c.save);
+        c.make(saved);
+        const auto runtime = Snapshot(Runtime());
+        hvr4test::ExpectThrowWithMessage<CMExceptionFileNotFound>([&] { CMSeasonState::CheckLoad(saves + c.save); },
+                                                                  shown(c.save, c.away));
+        hvr4test::ExpectThrowWithMessage<CMExceptionFileNotFound>([&] { m_state->LoadFromFolder(saves + c.save); },
+                                                                  shown(c.save, c.away));
+        EXPECT_EQ(Differences(Snapshot(Runtime()), runtime), "");
+        EXPECT_EQ(m_state->GetCompetedCount(), 4u);
+        EXPECT_FALSE(fs::exists(Hovarin() / ".season-copy.tmp"));
+    }
+    // Nor is a season without its standings saved.
+    fs::remove(Runtime() / "Standings.xml");
+    try
+    {
+        m_state->SaveToFolder(saves + u"Good");
+        ADD_FAILURE() << "saved";
+    }
+    catch (const CMSeasonFileError& error)
+    {
+        EXPECT_EQ(error.GetFile(), SeasonFile::kStandings);
+        EXPECT_EQ(error.GetFault(), SeasonFileFault::kAway);
+    }
+}
+
+// A load loses what the running season has held that the save does not: a
+// competition played since the save, or one that gave other places; a
+// save that goes on from every competition held loses nothing, and a
+// running season that cannot be read may lose any. A save the load refuses
+// at once replaces nothing. A competition kept aside goes with the load.
+TEST_F(SeasonStateTest, ALoadLosesWhatTheRunningSeasonHasHeldAndTheSaveDoesNot)
+{
+    using Held = CMSeasonState::HeldCompetitions;
+    InstallRoster();
+    m_state->PrepareNewSeason();
+    const std::u16string saves = CMSeasonState::GetSaveGameFolder();
+    const fs::path saved = Hovarin() / "Save Game" / "Save";
+    const auto season = [&](const fs::path& folder, uint32_t competed, const std::string& places)
+    {
+        WriteFile(folder / "Standings.xml", Standings("", competed));
+        WriteFile(folder / "Individual Results.xml", places.empty() ? kNoPlaces : Results(places));
+    };
+    fs::create_directories(saved.parent_path());
+    fs::copy(Runtime(), saved, fs::copy_options::recursive);
+    struct Case
+    {
+        const char* what;
+        uint32_t running;
+        std::string runningPlaces;
+        uint32_t save;
+        std::string savePlaces;
+        Held lost;
+    };
+    const Case cases[] = {
+        {"nothing held", 0, "", 3, "1:1 2:2 3:3", Held::kNone},
+        {"played since the save", 2, "1:1 2:2", 1, "1:1", Held::kHeld},
+        {"the save itself", 2, "1:1 2:2", 2, "1:1 2:2", Held::kNone},
+        {"a later save of it", 2, "1:1 2:2", 3, "1:1 2:2 3:3", Held::kNone},
+        {"another season", 2, "1:1 2:2", 3, "1:1 2:5 3:3", Held::kHeld},
+        {"uncommitted places", 1, "1:1 2:2", 1, "1:1", Held::kNone},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        season(Runtime(), c.running, c.runningPlaces);
+        season(saved, c.save, c.savePlaces);
+        EXPECT_EQ(CMSeasonState::FindCompetitionsLostByLoad(saves + u"Save"), c.lost);
+    }
+    // The running season's standings cannot be read.
+    WriteFile(Runtime() / "Standings.xml", "<standings");
+    EXPECT_EQ(CMSeasonState::FindCompetitionsLostByLoad(saves + u"Save"), Held::kUnread);
+    // Saves the load refuses: no standings, results that cannot be read.
+    season(Runtime(), 2, "1:1 2:2");
+    fs::create_directories(Hovarin() / "Save Game" / "Empty");
+    EXPECT_EQ(CMSeasonState::FindCompetitionsLostByLoad(saves + u"Empty"), Held::kNone);
+    WriteFile(saved / "Individual Results.xml", "<ranking-history");
+    EXPECT_EQ(CMSeasonState::FindCompetitionsLostByLoad(saves + u"Save"), Held::kNone);
+
+    // A load over a competition kept aside removes it.
+    season(saved, 3, "1:1 2:2 3:3");
+    const fs::path kept = Hovarin() / "Unsaved Competition.xml";
+    WriteFile(kept, "<unsaved-competition/>");
+    m_state->LoadFromFolder(saves + u"Save");
+    EXPECT_FALSE(fs::exists(kept));
+    m_state->LoadRuntimeState();
+    EXPECT_EQ(m_state->GetCompetedCount(), 3u);
+}
+
+// A new season replaces the season in Runtime whole or not at all: a file
+// its first writes cannot replace (a folder, a pipe) stops it before
+// anything of that season or of a competition kept aside for it changes,
+// named as the season's file that could not be written.
+TEST_F(SeasonStateTest, ANewSeasonThatCannotWriteItsFilesChangesNothing)
+{
+    InstallRoster();
+    m_state->PrepareNewSeason();
+    WriteFile(Runtime() / "Standings.xml", Standings("", 1));
+    WriteFile(Runtime() / "Individual Results.xml", Results("1:3"));
+    const fs::path kept = Hovarin() / "Unsaved Competition.xml";
+    WriteFile(kept, "<unsaved-competition/>");
+    const struct
+    {
+        const char* entry;
+        bool pipe;
+        SeasonFile file;
+    } cases[] = {
+        {"Standings.xml", false, SeasonFile::kStandings},
+        {"Standings.xml", true, SeasonFile::kStandings},
+        {"Team Results.xml", false, SeasonFile::kTeamResults},
+        {"Calendar.xml", true, SeasonFile::kCalendar},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.entry) + (c.pipe ? " a pipe" : " a folder"));
+        const fs::path at = Runtime() / c.entry;
+        const std::string bytes = ReadFile(at);
+        fs::remove(at);
+        if (c.pipe)
+            ASSERT_TRUE(hvr4test::MakePipe(at));
+        else
+            fs::create_directories(at);
+        const auto before = Snapshot(Hovarin());
+        try
+        {
+            m_state->PrepareNewSeason();
+            ADD_FAILURE() << "started";
+        }
+        catch (const CMSeasonFileError& error)
+        {
+            EXPECT_EQ(error.GetFile(), c.file);
+            EXPECT_EQ(error.GetFault(), c.pipe ? SeasonFileFault::kNotAFile : SeasonFileFault::kFolder);
+            EXPECT_TRUE(error.IsWrite());
+        }
+        EXPECT_EQ(Differences(Snapshot(Hovarin()), before), "");
+        fs::remove_all(at);
+        WriteFile(at, bytes);
+    }
+    // Standings the game may neither read nor write (not for root, who may).
+    const fs::path standings = Runtime() / "Standings.xml";
+    fs::permissions(standings, fs::perms::none);
+    if (!std::ifstream(standings).is_open())
+    {
+        const auto before = Snapshot(Hovarin());
+        try
+        {
+            m_state->PrepareNewSeason();
+            ADD_FAILURE() << "started";
+        }
+        catch (const CMSeasonFileError& error)
+        {
+            EXPECT_EQ(error.GetFile(), SeasonFile::kStandings);
+            EXPECT_EQ(error.GetFault(), SeasonFileFault::kUnwritable);
+        }
+        EXPECT_EQ(Differences(Snapshot(Hovarin()), before), "");
+    }
+    fs::permissions(standings, fs::perms::owner_read | fs::perms::owner_write);
+    m_state->PrepareNewSeason();
+    EXPECT_FALSE(fs::exists(kept));
+    EXPECT_EQ(CMSeasonState::FindHeldCompetitions(CMSeasonState::GetRuntimeFolder()),
+              CMSeasonState::HeldCompetitions::kNone);
 }
 
 } // namespace

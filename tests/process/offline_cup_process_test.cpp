@@ -1327,8 +1327,9 @@ TEST_F(SeasonFilesProcess, ACupFileAwayForTwoSecondsKeepsItsStandings)
 // The standings a folder, then a pipe, at CONTINUE: the start stops before
 // any jump, naming the standings and what stands in their place. Mended,
 // the competition is played; a folder put in the standings' place while it
-// runs keeps the finished competition, the player is asked to try again,
-// and once the folder is gone the try saves it.
+// runs keeps the finished competition, also aside on disk as the box says,
+// the player is asked to try again, and once the folder is gone the try
+// saves it.
 TEST_F(SeasonFilesProcess, TheStandingsAFolderOrAPipeStopTheStartAndAFinishedCompetitionWaitsForThem)
 {
     UserFolders user;
@@ -1375,12 +1376,19 @@ TEST_F(SeasonFilesProcess, TheStandingsAFolderOrAPipeStopTheStartAndAFinishedCom
     Note(log, "folder while it runs");
     if (!hvr4test::WaitForLog(log, "season results not saved", limit))
         return stop("the finished competition was not kept");
+    const fs::path kept = user.Documents() / "Hovarin" / "Unsaved Competition.xml";
+    EXPECT_TRUE(fs::is_regular_file(kept));
     fs::remove(standings);
     Note(log, "cleared");
     EXPECT_EQ(game.Wait(), 0);
     EXPECT_EQ(game.Err(), "");
 
     const std::string screens = ReadAll(log);
+    EXPECT_NE(screens.find("season results not saved The competition is over, but its results could not be saved "
+                           "in the season yet. They are kept aside on disk"),
+              std::string::npos)
+        << screens;
+    EXPECT_FALSE(fs::exists(kept));
     EXPECT_NE(screens.find("season error A folder stands where the season keeps the standings.\n"),
               std::string::npos)
         << screens;
@@ -1617,6 +1625,81 @@ TEST_F(SeasonFilesProcess, ASaveWithoutItsCalendarIsNotLoadedOverTheRunningSeaso
     EXPECT_NE(ReadAll(runtime / "Standings.xml").find("competed=\"3\""), std::string::npos);
     ExpectPlaces(user, 3);
     EXPECT_FALSE(fs::exists(hovarin / "Save Game" / "NoCalendar" / "Calendar.xml"));
+}
+
+// After the first of three competitions the season is saved as "Good";
+// after the second, loads from the season screen: a folder that holds no
+// season ("Empty") and a copy of "Good" without its standings and results
+// ("NoRecords") are refused, named, with the running season byte for byte
+// as it was; "Good" asks first, as the season has played a competition
+// since, and Escape changes nothing; YES loads it. Loaded again over the
+// season it now is, it loads at once.
+TEST_F(SeasonFilesProcess, LoadsOverAPlayedSeasonAskFirstAndFoldersWithoutASeasonAreRefused)
+{
+    UserFolders user;
+    WriteCpuSeason(user, 3, false);
+    const fs::path hovarin = user.Documents() / "Hovarin";
+    const fs::path runtime = hovarin / "Runtime";
+    const fs::path log = user.Scratch() / "screens.log";
+    const std::string script =
+        Start() + "click 190 177; wait-log season show; sleep 800; " + Competition(1) + SaveAs("Good") +
+        Competition(2) + "wait-log test: saves made; sleep 1500; " + Load("Empty") +
+        "wait-log-count 1 season error; sleep 500; key 13; sleep 300; " + Load("NoRecords") +
+        "wait-log-count 2 season error; sleep 500; key 13; sleep 300; " + Load("Good") +
+        "wait-log-count 1 season load question; sleep 500; key 27; wait-log season load not started; "
+        "wait-log test: checked; sleep 300; " +
+        Load("Good") + "wait-log-count 2 season load question; sleep 500; key 13; wait-log-count 1 season loaded; "
+                       "sleep 500; " +
+        Load("Good") + "wait-log-count 2 season loaded; sleep 500; " + LeaveAndQuit();
+    Process game(Game(), user, "game", {{"HVR4_TEST_SCREEN_LOG", log.string()}, {"HVR4_TEST_INPUT", script}});
+    ASSERT_TRUE(game.Started());
+    const auto limit = std::chrono::seconds(300);
+    const auto stop = [&](const std::string& why)
+    {
+        ADD_FAILURE() << why << "\n" << ReadAll(log);
+        Stop(game);
+    };
+    if (!hvr4test::WaitForLog(log, "season saved Good", limit))
+        return stop("the season was not saved");
+    MakeSave(user, "Good", "NoRecords",
+             [](const fs::path& made)
+             {
+                 for (const char* file : {"Standings.xml", "Individual Results.xml", "Team Results.xml"})
+                     EXPECT_TRUE(fs::remove(made / file)) << file;
+             });
+    fs::create_directories(hovarin / "Save Game" / "Empty");
+    if (!WaitForLogCount(log, "pop 16", 2, limit))
+        return stop("the second competition was not played");
+    const std::map<std::string, std::string> before = Files(runtime);
+    Note(log, "saves made");
+    if (!hvr4test::WaitForLog(log, "season load not started", limit))
+        return stop("the load of Good did not ask");
+    // Nothing changed: neither the refused loads nor the question's Escape.
+    EXPECT_TRUE(Files(runtime) == before);
+    EXPECT_NE(ReadAll(runtime / "Standings.xml").find("competed=\"2\""), std::string::npos);
+    Note(log, "checked");
+    EXPECT_EQ(game.Wait(), 0);
+    EXPECT_EQ(game.Err(), "");
+
+    const std::string screens = ReadAll(log);
+    EXPECT_TRUE(std::regex_search(screens, std::regex("season error The saved season \"Empty\" cannot be loaded: its "
+                                                      "folder holds no season\\.\\n[^\\n]*Save Game/Empty\\nThe "
+                                                      "running season is unchanged\\.\\n")))
+        << screens;
+    EXPECT_TRUE(std::regex_search(
+        screens, std::regex("season error The saved season \"NoRecords\" cannot be loaded: its file of the "
+                            "standings is missing, and the season cannot go on without it\\.\\n[^\\n]*Save "
+                            "Game/NoRecords/Standings\\.xml\\nThe running season is unchanged\\.\\n")))
+        << screens;
+    EXPECT_EQ(Count(screens, std::regex("season load question Load the saved season \"Good\"\\? It replaces the "
+                                        "season in progress\\. The competitions played since that save will be "
+                                        "lost\\.\\nThe saved season itself stays as it is")),
+              2u)
+        << screens;
+    EXPECT_EQ(Count(screens, std::regex("season loaded competed 1\n")), 2u) << screens;
+    EXPECT_EQ(Count(screens, std::regex("season load question")), 2u) << screens;
+    EXPECT_TRUE(Files(runtime) == Files(hovarin / "Save Game" / "Good"));
+    ExpectPlaces(user, 1);
 }
 
 // Three competitions for the cup "Four Hills", the computer jumping for
@@ -2375,6 +2458,86 @@ TEST_F(SeasonFilesProcess, NewSeasonOverAStartedSeasonAsksFirst)
         << screens;
     EXPECT_NE(ReadAll(hovarin / "Runtime" / "Standings.xml").find("competed=\"0\""), std::string::npos);
     EXPECT_EQ(Files(hovarin / "Save Game" / "Good"), save);
+}
+
+// New season over a season it cannot read whole, after a competition: with
+// the standings deleted (the results hold the competition) it asks first,
+// and Escape changes nothing; with a folder in the standings' place it asks
+// too, and YES tells that the new season cannot start, names the standings
+// as the player knows them and says to move the folder out of the way: the
+// season on disk stays as it was. A folder where the kept competition's file
+// would be is none: nothing says kept results go, or cannot be read. Once
+// the folder is gone, New season (from the main menu, where the refusal
+// left the player) asks again and YES starts the new season.
+TEST_F(SeasonFilesProcess, NewSeasonOverASeasonItCannotReadAsksAndStartsOnlyWhole)
+{
+    UserFolders user;
+    WriteCpuSeason(user, 2, false);
+    const fs::path hovarin = user.Documents() / "Hovarin";
+    const fs::path runtime = hovarin / "Runtime";
+    const fs::path standings = runtime / "Standings.xml";
+    const fs::path log = user.Scratch() / "screens.log";
+    const std::string newSeason = "click 190 177; wait-log-count ";
+    const std::string script =
+        Start() + "click 190 177; wait-log season show; sleep 800; " + Competition(1) + Leave(2) +
+        "wait-log test: standings away; click 190 177; wait-log-count 2 push 1; sleep 500; " + newSeason +
+        "1 offline cup new season question; sleep 500; key 27; wait-log offline cup new season not started; "
+        "wait-log test: standings a folder; sleep 300; " +
+        newSeason +
+        "2 offline cup new season question; sleep 500; key 13; wait-log message The new season cannot start; "
+        "sleep 500; key 13; sleep 300; wait-log test: mended; sleep 300; click 190 177; wait-log-count 3 push 1; "
+        "sleep 500; " +
+        newSeason + "3 offline cup new season question; sleep 500; key 13; wait-log-count 2 season show; sleep 800; " +
+        Leave(3) + "click 190 909; sleep 300; key 13";
+    Process game(Game(), user, "game", {{"HVR4_TEST_SCREEN_LOG", log.string()}, {"HVR4_TEST_INPUT", script}});
+    ASSERT_TRUE(game.Started());
+    const auto limit = std::chrono::seconds(300);
+    const auto stop = [&](const std::string& why)
+    {
+        ADD_FAILURE() << why << "\n" << ReadAll(log);
+        Stop(game);
+    };
+    if (!WaitForLogCount(log, "push 0", 2, limit))
+        return stop("the season was not left after its first competition");
+    const std::string results = ReadAll(runtime / "Individual Results.xml");
+    fs::remove(standings);
+    Note(log, "standings away");
+    if (!hvr4test::WaitForLog(log, "offline cup new season not started", limit))
+        return stop("New season did not ask over the standings deleted");
+    EXPECT_FALSE(fs::exists(standings));
+    EXPECT_EQ(ReadAll(runtime / "Individual Results.xml"), results);
+    fs::create_directory(standings);
+    const fs::path kept = hovarin / "Unsaved Competition.xml";
+    fs::create_directory(kept);
+    const std::map<std::string, std::string> before = Files(runtime);
+    Note(log, "standings a folder");
+    if (!hvr4test::WaitForLog(log, "message The new season cannot start", limit))
+        return stop("New season did not refuse the folder");
+    // The season on disk as it was.
+    EXPECT_TRUE(fs::is_directory(standings));
+    EXPECT_TRUE(Files(runtime) == before);
+    fs::remove(standings);
+    Note(log, "mended");
+    EXPECT_EQ(game.Wait(), 0);
+    EXPECT_EQ(game.Err(), "");
+
+    const std::string screens = ReadAll(log);
+    EXPECT_EQ(Count(screens, std::regex("offline cup new season question Start a new season\\? It ends the season "
+                                        "in progress and the competitions it has held\\.\n")),
+              3u)
+        << screens;
+    EXPECT_NE(screens.find("message The new season cannot start; the season in progress stays as it was.\nA folder "
+                           "stands where the season keeps the standings.\nThe season cannot write the file while it "
+                           "stands there: move it out of the way, then try again.\n"),
+              std::string::npos)
+        << screens;
+    EXPECT_EQ(Count(screens, std::regex("message[^\\n]*(Runtime|Could not save|Is a directory)")), 0u) << screens;
+    EXPECT_EQ(screens.find("kept aside"), std::string::npos) << screens;
+    EXPECT_EQ(screens.find("season kept results"), std::string::npos) << screens;
+    EXPECT_EQ(Count(screens, std::regex("season show")), 2u) << screens;
+    EXPECT_NE(ReadAll(standings).find("competed=\"0\""), std::string::npos);
+    EXPECT_EQ(ReadAll(runtime / "Individual Results.xml").find("<entrant"), std::string::npos);
+    EXPECT_TRUE(fs::is_directory(kept));
 }
 
 // A season of three events whose first two count for the cup "Four Hills",

@@ -21,6 +21,8 @@
 #include "frontend/file_watcher.h"
 #include "gui/buttons.h"
 #include "gui/check_box.h"
+#include "gui/edit_box.h"
+#include "gui/folder_dialogs.h"
 #include "gui/label.h"
 #include "gui/list_buttons.h"
 #include "gui/modal_box.h"
@@ -119,11 +121,13 @@ TEST_F(CupScreensTest, TheMenuMarksMissingScreensAndReportsSeasons)
     EXPECT_EQ(std::u16string(menu.GetSaveGamePath()), u"");
 }
 
-// New season over a season in Runtime that has held competitions (or whose
-// standings cannot be read, or for which a finished competition is kept
-// aside) asks first, saying that it ends that season, with what goes too
-// and that saved seasons stay when there are any; NO starts nothing. Over a
-// season that has held none it starts at once.
+// New season over a season in Runtime that has held competitions (as any
+// of its files tells: the standings, or the results when the standings are
+// away), or whose standings cannot be read, or for which a finished
+// competition is kept aside, asks first, saying that it ends that season,
+// with what goes too and that saved seasons stay when there are any; NO
+// starts nothing. Over a season that has held none it starts at once, and
+// a folder where the kept file would be is no kept competition.
 TEST_F(CupScreensTest, NewSeasonAsksFirstOverASeasonThatHasHeldCompetitions)
 {
     auto& menu = *static_cast<CMOfflineCupMenu*>(m_frontEnd->GetScreen(ScreenId::OfflineCupMenu));
@@ -134,6 +138,7 @@ TEST_F(CupScreensTest, NewSeasonAsksFirstOverASeasonThatHasHeldCompetitions)
     const CMLanguageTable& texts = *WindowManager()->GetLanguageTable();
     const std::u16string runtime = GetDocumentsPath(u"Hovarin\\Runtime", true);
     const std::filesystem::path standings = Native(runtime + u"Standings.xml");
+    const std::filesystem::path results = Native(runtime + u"Individual Results.xml");
     const std::filesystem::path kept =
         Native(GetDocumentsPath(u"Hovarin", true) + u"Unsaved Competition.xml");
     std::filesystem::create_directories(standings.parent_path());
@@ -155,7 +160,21 @@ TEST_F(CupScreensTest, NewSeasonAsksFirstOverASeasonThatHasHeldCompetitions)
          u""},
         {"four held", [&] { write(standings, "<standings version=\"HVR4-1.12.0\" competed=\"4\"/>"); }, true,
          ends},
-        {"unreadable", [&] { write(standings, "<standings"); }, true, ends},
+        {"standings away, the results hold four",
+         [&]
+         {
+             std::filesystem::remove(standings);
+             write(results, "<ranking-history version=\"HVR4-1.13.0\"><entrant name=\"A\" nation=\"NOR\" "
+                            "rankings=\"1:3 2:1 3:2 4:9\"/></ranking-history>");
+         },
+         true, ends},
+        {"unreadable",
+         [&]
+         {
+             std::filesystem::remove(results);
+             write(standings, "<standings");
+         },
+         true, ends},
         {"kept aside",
          [&]
          {
@@ -173,6 +192,13 @@ TEST_F(CupScreensTest, NewSeasonAsksFirstOverASeasonThatHasHeldCompetitions)
              m_frontEnd->RefreshSaveGames();
          },
          true, ends + u"\n" + texts.GetText(u"NEWSEASONSAVES")},
+        {"a folder for the kept file",
+         [&]
+         {
+             write(standings, "<standings version=\"HVR4-1.12.0\" competed=\"0\"/>");
+             std::filesystem::create_directory(kept);
+         },
+         false, u""},
     };
     for (const Case& c : cases)
     {
@@ -198,6 +224,90 @@ TEST_F(CupScreensTest, NewSeasonAsksFirstOverASeasonThatHasHeldCompetitions)
         Pump();
         EXPECT_EQ(events.Take(), std::vector<int32_t>{CMOfflineCupMenu::kNewSeasonEvent});
     }
+}
+
+// Load season from the menu over a season in Runtime that has held a
+// competition the save does not hold asks first: that the season in
+// progress is replaced, the competitions played since that save are lost,
+// and that the save stays; NO and Escape load nothing, YES loads. A save
+// that holds everything the season has held loads at once, unless a
+// finished competition is kept aside: that goes with any load the load
+// takes.
+TEST_F(CupScreensTest, LoadSeasonAsksFirstWhereItWouldLoseWhatTheSeasonHasHeld)
+{
+    auto& menu = *static_cast<CMOfflineCupMenu*>(m_frontEnd->GetScreen(ScreenId::OfflineCupMenu));
+    m_frontEnd->PushScreen(ScreenId::OfflineCupMenu);
+    Pump();
+    guitest::EventLog events;
+    events.Watch(&menu, {CMOfflineCupMenu::kLoadSeasonEvent});
+    const CMLanguageTable& texts = *WindowManager()->GetLanguageTable();
+    const auto season = [](const std::u16string& folder, uint32_t competed, const std::string& places)
+    {
+        const std::filesystem::path at = Native(folder);
+        std::filesystem::create_directories(at);
+        std::ofstream(at / "Standings.xml", std::ios::binary)
+            << "<standings version=\"HVR4-1.12.0\" competed=\"" << competed << "\"/>";
+        std::ofstream(at / "Individual Results.xml", std::ios::binary)
+            << "<ranking-history version=\"HVR4-1.13.0\"><entrant name=\"A\" nation=\"NOR\" rankings=\"" << places
+            << "\"/></ranking-history>";
+        // What else a season that has held competitions cannot lack.
+        std::ofstream(at / "Team Results.xml", std::ios::binary) << "<ranking-history version=\"HVR4-1.13.0\"/>";
+        std::ofstream(at / "Calendar.xml", std::ios::binary) << "<calendar version=\"HVR4-1.13.0\"/>";
+    };
+    season(GetDocumentsPath(u"Hovarin\\Runtime", true), 2, "1:1 2:2");
+    const std::u16string saves = GetDocumentsPath(u"Hovarin\\Save Game", true);
+    season(saves + u"Week", 1, "1:1");
+    season(saves + u"Same", 2, "1:1 2:2");
+    m_frontEnd->RefreshSaveGames();
+    CMMessageBox& box = *menu.GetLoadBox();
+    const auto choose = [&](const char16_t* name)
+    {
+        menu.OnLoadClicked(0);
+        Pump();
+        menu.GetSaveChooser()->GetNameBox()->SetText(name, true);
+        menu.GetSaveChooser()->Accept();
+        Pump();
+    };
+    const auto question = [&](const char16_t* save, const char16_t* lost)
+    {
+        return ReplaceAll(texts.GetText(u"LOADQ"), u"%1", save) + u" " + texts.GetText(lost) + u"\n" +
+               texts.GetText(u"LOADQSAVE");
+    };
+
+    choose(u"Week");
+    ASSERT_NE(box.GetParent(), nullptr);
+    EXPECT_EQ(WideToUtf8(box.GetMessage()->GetText()), WideToUtf8(question(u"Week", u"LOADQLOST")));
+    box.OnKeyDown(kKeyEscape, 1, 0, 0);
+    Pump();
+    EXPECT_TRUE(events.Take().empty());
+    choose(u"Week");
+    box.OnButton(1);
+    Pump();
+    EXPECT_TRUE(events.Take().empty());
+    choose(u"Week");
+    box.OnButton(0);
+    Pump();
+    EXPECT_EQ(events.Take(), std::vector<int32_t>{CMOfflineCupMenu::kLoadSeasonEvent});
+    EXPECT_EQ(std::u16string(menu.GetSaveGamePath()), saves + u"Week");
+
+    choose(u"Same");
+    EXPECT_EQ(box.GetParent(), nullptr);
+    EXPECT_EQ(events.Take(), std::vector<int32_t>{CMOfflineCupMenu::kLoadSeasonEvent});
+
+    // A save the load refuses is not asked about: the load tells why.
+    std::ofstream(Native(GetDocumentsPath(u"Hovarin", true) + u"Unsaved Competition.xml"))
+        << "<unsaved-competition/>";
+    std::filesystem::create_directories(Native(saves + u"Empty"));
+    m_frontEnd->RefreshSaveGames();
+    choose(u"Empty");
+    EXPECT_EQ(box.GetParent(), nullptr);
+    EXPECT_EQ(events.Take(), std::vector<int32_t>{CMOfflineCupMenu::kLoadSeasonEvent});
+    choose(u"Same");
+    ASSERT_NE(box.GetParent(), nullptr);
+    EXPECT_EQ(WideToUtf8(box.GetMessage()->GetText()), WideToUtf8(question(u"Same", u"NEWSEASONKEPT")));
+    box.OnButton(0);
+    Pump();
+    EXPECT_EQ(events.Take(), std::vector<int32_t>{CMOfflineCupMenu::kLoadSeasonEvent});
 }
 
 TEST_F(CupScreensTest, TheButtonOfAScreenThatIsNotThereIsInactiveAndOpensNothing)

@@ -1583,17 +1583,19 @@ TEST_F(OfflineGameTest, ContinueStartsNothingThatCouldNotBeKeptNorWithoutTheSeas
 // The standings made a folder while the competition runs: at its end the
 // competition is kept and the player asked to try again (a write, told as
 // one); every answer tries again, and once the way is clear the season
-// commits it and shows its standings. Standings that cannot be read cannot
-// tell a later game which season the competition goes on from, so the box
-// says it is held only while the game runs.
+// commits it and shows its standings. What it goes on from was taken as it
+// started, so the folder does not keep it from being kept aside on disk,
+// as the box says.
 TEST_F(OfflineGameTest, AFinishedCompetitionWhoseFilesCannotBeWrittenIsKeptAndSavedOnRetry)
 {
     StartSeason();
     const fs::path standings = Hovarin() / "Runtime" / "Standings.xml";
+    const fs::path kept = Hovarin() / "Unsaved Competition.xml";
     CMMessageBox& box = FinishWithAFolderIn("Standings.xml");
     ASSERT_NE(box.GetParent(), nullptr);
     const std::u16string told = box.GetMessage()->GetText();
-    EXPECT_NE(told.find(T(u"SFUNKEPT")), std::u16string::npos) << WideToUtf8(told);
+    EXPECT_NE(told.find(T(u"SFUNSAVED")), std::u16string::npos) << WideToUtf8(told);
+    EXPECT_TRUE(fs::is_regular_file(kept));
     EXPECT_NE(told.find(ReplaceAll(T(u"SFDIR"), u"%1", T(u"SFSTAND"))), std::u16string::npos) << WideToUtf8(told);
     EXPECT_EQ(told.find(u"cannot be read"), std::u16string::npos) << WideToUtf8(told);
     EXPECT_TRUE(m_season->GetState().HasUnsavedCompetition());
@@ -1612,9 +1614,25 @@ TEST_F(OfflineGameTest, AFinishedCompetitionWhoseFilesCannotBeWrittenIsKeptAndSa
     EXPECT_FALSE(m_season->GetState().HasUnsavedCompetition());
     EXPECT_EQ(m_frontEnd->GetCurrentScreen(), &Standings());
     EXPECT_NE(ReadBytes(standings).find("competed=\"1\""), std::string::npos);
+    EXPECT_FALSE(fs::exists(kept));
     CMSeasonState again(u"W", u"F", u"N", u"U");
     again.LoadRuntimeState();
     EXPECT_EQ(again.GetIndividualHistory().GetRankings().size(), 12u);
+
+    // Where the kept file cannot be written (a folder in its place), the
+    // box says the competition is held only while the game runs.
+    Standings().OnContinue(0);
+    Pump();
+    fs::create_directory(kept);
+    CMMessageBox& held = FinishWithAFolderIn("Standings.xml");
+    ASSERT_NE(held.GetParent(), nullptr);
+    EXPECT_NE(held.GetMessage()->GetText().find(T(u"SFUNKEPT")), std::u16string::npos);
+    EXPECT_TRUE(fs::is_directory(kept));
+    fs::remove(standings);
+    held.OnButton(0);
+    Pump();
+    EXPECT_FALSE(m_season->GetState().HasUnsavedCompetition());
+    EXPECT_NE(ReadBytes(standings).find("competed=\"2\""), std::string::npos);
 }
 
 // On a full disk the save's failure box holds the whole error (a copy with
@@ -2029,6 +2047,87 @@ TEST_F(OfflineGameTest, ARefusedLoadNamesTheSaveAndItsFileAndThatTheSeasonIsUnch
     EXPECT_TRUE(Files(Hovarin() / "Runtime") == runtime);
     EXPECT_FALSE(fs::exists(Hovarin() / ".season-copy.tmp"));
     CloseBox();
+}
+
+// The season screen's load over a season that has held a competition the
+// save does not hold asks first: NO and Escape leave the running season
+// byte for byte, YES loads. A load that loses nothing does not ask, and a
+// folder that holds no season is refused as that, without a question.
+TEST_F(OfflineGameTest, ALoadThatWouldLoseHeldCompetitionsAsksFirst)
+{
+    StartSeason();
+    PlayFromTheSeasonScreen();
+    m_season->GetState().SaveToFolder(CMSeasonState::GetSaveGameFolder() + u"Week");
+    PlayFromTheSeasonScreen();
+    ASSERT_EQ(m_season->GetState().GetCompetedCount(), 2u);
+    fs::create_directories(Hovarin() / "Save Game" / "Empty");
+    m_frontEnd->GetSaveGameFiles()->Rescan();
+    CMMessageBox& box = *m_season->GetLoadBox();
+    const auto runtime = Files(Hovarin() / "Runtime");
+
+    LoadSave(u"Empty");
+    EXPECT_EQ(box.GetParent(), nullptr);
+    const std::u16string empty =
+        ReplaceAll(T(u"LDNOSEASON"), u"%1", u"Empty") + u"\n" +
+        WithoutDocumentsFolder(PathForMessage(CMSeasonState::GetSaveGameFolder() + u"Empty")) + u"\n" +
+        T(u"LDKEPT");
+    EXPECT_EQ(WideToUtf8(BoxText()), WideToUtf8(empty));
+    CloseBox();
+    EXPECT_TRUE(Files(Hovarin() / "Runtime") == runtime);
+
+    const std::u16string question =
+        ReplaceAll(T(u"LOADQ"), u"%1", u"Week") + u" " + T(u"LOADQLOST") + u"\n" + T(u"LOADQSAVE");
+    for (const bool escape : {true, false})
+    {
+        SCOPED_TRACE(escape ? "Escape" : "NO");
+        LoadSave(u"Week");
+        ASSERT_NE(box.GetParent(), nullptr);
+        EXPECT_EQ(WideToUtf8(box.GetMessage()->GetText()), WideToUtf8(question));
+        if (escape)
+            box.OnKeyDown(kKeyEscape, 1, 0, 0);
+        else
+            box.OnButton(1);
+        Pump();
+        EXPECT_EQ(box.GetParent(), nullptr);
+        EXPECT_TRUE(Files(Hovarin() / "Runtime") == runtime);
+        EXPECT_EQ(m_season->GetState().GetCompetedCount(), 2u);
+        EXPECT_EQ(m_frontEnd->GetCurrentScreen(), &SeasonScreen());
+    }
+    LoadSave(u"Week");
+    box.OnButton(0);
+    Pump();
+    EXPECT_EQ(BoxText(), u"");
+    EXPECT_EQ(m_season->GetState().GetCompetedCount(), 1u);
+    // The season now holds nothing the save lacks.
+    LoadSave(u"Week");
+    EXPECT_EQ(box.GetParent(), nullptr);
+    EXPECT_EQ(BoxText(), u"");
+    EXPECT_EQ(m_season->GetState().GetCompetedCount(), 1u);
+}
+
+// A new season that cannot write the season's files names the file as the
+// player knows it and what to do, and says that the season in progress
+// stays as it was; it does, on disk.
+TEST_F(OfflineGameTest, ANewSeasonThatCannotWriteTheStandingsSaysWhatToDo)
+{
+    StartSeason();
+    PlayFromTheSeasonScreen();
+    const fs::path standings = Hovarin() / "Runtime" / "Standings.xml";
+    fs::remove(standings);
+    fs::create_directory(standings);
+    const auto runtime = Files(Hovarin() / "Runtime");
+    try
+    {
+        m_season->PrepareNewSeason();
+        ADD_FAILURE() << "started";
+    }
+    catch (const CMException& error)
+    {
+        EXPECT_EQ(WideToUtf8(error.GetMessage()),
+                  WideToUtf8(T(u"NEWSEASONFAIL") + u"\n" + ReplaceAll(T(u"SFDIR"), u"%1", T(u"SFSTAND")) + u"\n" +
+                             T(u"SFWMOVE")));
+    }
+    EXPECT_TRUE(Files(Hovarin() / "Runtime") == runtime);
 }
 
 // The ways on name loading a saved season only when there is one to load;

@@ -156,6 +156,7 @@ public:
     void ReadXml(const CMXmlElement&) override {}
     uint32_t GetCupType() const override { return 0; }
     void Sort() override {}
+    uint32_t GetEntrantCount() const override { return 0; }
 };
 
 TEST(CupStandings, HoldsACopyAndCounts)
