@@ -34,6 +34,13 @@ std::u16string Describe(const CMLanguageTable& texts, UnreadFault fault, const s
 
 } // namespace
 
+std::u16string DescribeUnreadCause(const CMLanguageTable& texts, UnreadFault fault)
+{
+    static const char16_t* const kKeys[] = {LanguageKey(u"RDROWBAD"), LanguageKey(u"RDROWDIR"),
+                                            LanguageKey(u"RDROWNOFILE"), LanguageKey(u"RDROWNOACCESS")};
+    return texts.GetText(kKeys[static_cast<size_t>(fault)]);
+}
+
 std::u16string DescribeUnreadFile(const CMLanguageTable& texts, const std::u16string& shown,
                                   const std::u16string& path)
 {

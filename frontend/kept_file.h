@@ -19,6 +19,10 @@ enum class UnreadFault
 
 UnreadFault FindUnreadFault(const std::u16string& path);
 
+// A few words on why a list's entry cannot be opened, for its row beside its
+// name ("damaged file", "a folder in its place").
+std::u16string DescribeUnreadCause(const CMLanguageTable& texts, UnreadFault fault);
+
 // What the player reads of the file at `path` that could not be read,
 // `shown` as he knows it (ShownUserFile, ShownSeasonFile): what stands in the
 // way and how to go on. Nothing is moved.

@@ -129,6 +129,7 @@ void CMListRowBase::Build(bool draggable, CMFlagListButton* main, CMUiElement* a
         AddChild(m_band.Get());
     }
     m_main.Reset(main);
+    m_name = main->GetName();
     AddChild(main);
     m_action.Reset(action);
     AddChild(action);
@@ -156,17 +157,25 @@ void CMListRowBase::SetMissing(bool missing)
     ShowMainColour();
 }
 
+void CMListRowBase::SetUnreadCause(const std::u16string& cause)
+{
+    m_unreadCause = cause;
+    m_main->SetName(cause.empty() ? m_name : m_name + u" (" + cause + u")");
+    ShowMainColour();
+}
+
 void CMListRowBase::ShowMainColour()
 {
-    m_main->SetBaseColour(m_missing ? kNoMember : m_mainColour);
+    m_main->SetBaseColour(m_missing || !m_unreadCause.empty() ? kNoMember : m_mainColour);
 }
 
 void CMListRowBase::SetData(const std::u16string& name, const std::u16string& nationCode,
                             const std::u16string& key, const std::u16string& marker)
 {
-    m_main->SetName(name);
+    m_name = name;
     m_main->SetNationCode(nationCode);
     m_main->SetKey(key);
+    SetUnreadCause(m_unreadCause);
     SetMarker(marker);
 }
 

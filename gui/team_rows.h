@@ -76,6 +76,12 @@ public:
     // the player removes it or the file comes back.
     void SetMissing(bool missing);
     bool IsMissing() const { return m_missing; }
+    // An entry whose file cannot be read: its name red and followed by
+    // `cause` in brackets, until it is set empty once the file reads again.
+    // The row stays where it is and may be removed or opened (which tells why
+    // it cannot be).
+    void SetUnreadCause(const std::u16string& cause);
+    const std::u16string& GetUnreadCause() const { return m_unreadCause; }
     void ShowBackground(bool show);
     CMFlagListButton* GetMainButton() const { return m_main.Get(); }
     CMUiElement* GetActionButton() const { return m_action.Get(); }
@@ -101,6 +107,9 @@ private:
     CMCountedPtr<CMFlagListButton> m_main;
     CMCountedPtr<CMUiElement> m_action;
     CMCountedPtr<CMDragHandle> m_handle;
+    // The name as the entry has it, without the unread cause.
+    std::u16string m_name;
+    std::u16string m_unreadCause;
     uint32_t m_mainColour = 0xFFFF77u;
     bool m_missing = false;
 };
