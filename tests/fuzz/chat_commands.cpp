@@ -18,14 +18,6 @@
 #include "tests/online/lobby_doubles.h"
 #include "tests/gui/widget_fixture.h"
 
-namespace
-{
-
-
-
-
-} // namespace
-
 HVR4_FUZZ_TARGET(chat_commands)
 {
     static guitest::WidgetFixture* fixture = new guitest::WidgetFixture();

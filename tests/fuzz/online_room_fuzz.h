@@ -18,6 +18,8 @@
 #include "frontend/light_maps.h"
 #include "jumpers/jumper_models.h"
 #include "jumpers/player.h"
+#include "online/rooms/online_individual_room.h"
+#include "online/rooms/online_team_room.h"
 #include "tests/fuzz/fuzz_user_folder.h"
 #include "tests/fuzz/room_inputs.h"
 #include "tests/gui/widget_fixture.h"
@@ -62,6 +64,24 @@ struct Environment
     std::unique_ptr<CMLightMaps> lightMaps;
     std::u16string playerPath;
     std::unique_ptr<onlinetest::RecordingConnection> connection;
+};
+
+// The room an input enters, individual or team, on the input's connection.
+struct Room
+{
+    Room(Environment& environment, bool isTeam)
+    {
+        CMWindowManager* windowManager = environment.fixture.GetWindowManager();
+        if (isTeam)
+            team.Reset(new CMOnlineTeamRoom(windowManager));
+        else
+            individual.Reset(new CMOnlineIndividualRoom(windowManager));
+        Get().SetConnection(environment.connection.get());
+    }
+    CMOnlineRoomBase& Get() { return team ? static_cast<CMOnlineRoomBase&>(*team) : *individual; }
+
+    CMCountedPtr<CMOnlineIndividualRoom> individual;
+    CMCountedPtr<CMOnlineTeamRoom> team;
 };
 
 inline Environment& Get()

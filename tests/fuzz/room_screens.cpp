@@ -13,8 +13,6 @@
 #include "gui/label.h"
 #include "jumpers/outfit.h"
 #include "online/chat_panel.h"
-#include "online/rooms/online_individual_room.h"
-#include "online/rooms/online_team_room.h"
 #include "online/screens/competition_screen.h"
 #include "online/screens/online_jump_screen.h"
 #include "online/screens/qualification_screen.h"
@@ -30,14 +28,8 @@ HVR4_FUZZ_TARGET(room_screens)
     environment.Start();
     CMWindowManager* windowManager = environment.fixture.GetWindowManager();
     const bool isTeam = size > 0 && (data[0] & 1);
-    CMCountedPtr<CMOnlineIndividualRoom> individual;
-    CMCountedPtr<CMOnlineTeamRoom> team;
-    if (isTeam)
-        team.Reset(new CMOnlineTeamRoom(windowManager));
-    else
-        individual.Reset(new CMOnlineIndividualRoom(windowManager));
-    CMOnlineRoomBase& room = isTeam ? static_cast<CMOnlineRoomBase&>(*team) : *individual;
-    room.SetConnection(environment.connection.get());
+    roomfuzz::Room made(environment, isTeam);
+    CMOnlineRoomBase& room = made.Get();
     CMOutfit outfit;
     room.Enter(u"Fuzz Cup", isTeam ? roomfuzz::kTeamSnapshot : roomfuzz::kIndividualSnapshot,
                environment.playerPath, outfit, u"", false, u"Ann", u"NOR", true, nullptr);
@@ -81,8 +73,8 @@ HVR4_FUZZ_TARGET(room_screens)
     std::vector<CMStandingsExport> exports;
     if (isTeam)
     {
-        exports.push_back(ExportTeamCupStandings(team->GetCup(), texts));
-        if (const CMOnlineTeamCompetition* competition = team->GetCompetition())
+        exports.push_back(ExportTeamCupStandings(made.team->GetCup(), texts));
+        if (const CMOnlineTeamCompetition* competition = made.team->GetCompetition())
         {
             exports.push_back(ExportTeamQualification(*competition, texts));
             exports.push_back(ExportTeamCompetition(*competition, texts));
@@ -90,8 +82,8 @@ HVR4_FUZZ_TARGET(room_screens)
     }
     else
     {
-        exports.push_back(ExportIndividualCupStandings(individual->GetCup(), texts));
-        if (const CMOnlineIndividualCompetition* competition = individual->GetCompetition())
+        exports.push_back(ExportIndividualCupStandings(made.individual->GetCup(), texts));
+        if (const CMOnlineIndividualCompetition* competition = made.individual->GetCompetition())
         {
             exports.push_back(ExportIndividualQualification(*competition, texts));
             exports.push_back(ExportIndividualCompetition(*competition, texts));

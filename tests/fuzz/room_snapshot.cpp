@@ -7,8 +7,6 @@
 
 #include "core/exception.h"
 #include "jumpers/outfit.h"
-#include "online/rooms/online_individual_room.h"
-#include "online/rooms/online_team_room.h"
 #include "online/screens/competition_screen.h"
 #include "online/screens/online_jump_screen.h"
 #include "online/screens/qualification_screen.h"
@@ -21,16 +19,9 @@ HVR4_FUZZ_TARGET(room_snapshot)
 {
     roomfuzz::Environment& environment = roomfuzz::Get();
     environment.Start();
-    CMWindowManager* windowManager = environment.fixture.GetWindowManager();
     const bool isTeam = size > 0 && (data[0] & 1);
-    CMCountedPtr<CMOnlineIndividualRoom> individual;
-    CMCountedPtr<CMOnlineTeamRoom> team;
-    if (isTeam)
-        team.Reset(new CMOnlineTeamRoom(windowManager));
-    else
-        individual.Reset(new CMOnlineIndividualRoom(windowManager));
-    CMOnlineRoomBase& room = isTeam ? static_cast<CMOnlineRoomBase&>(*team) : *individual;
-    room.SetConnection(environment.connection.get());
+    roomfuzz::Room made(environment, isTeam);
+    CMOnlineRoomBase& room = made.Get();
     const std::string input(reinterpret_cast<const char*>(data), size);
     CMOutfit outfit;
     bool entered = false;
