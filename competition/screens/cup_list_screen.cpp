@@ -7,7 +7,6 @@
 #include "core/language_table.h"
 #include "core/search_filter.h"
 #include "engine/app/window_manager.h"
-#include "jumpers/season/cup.h"
 #include "frontend/front_end.h"
 #include "frontend/kept_file.h"
 #include "gui/buttons.h"
@@ -15,6 +14,7 @@
 #include "gui/grid_viewport.h"
 #include "gui/label.h"
 #include "gui/scroll_bars.h"
+#include "jumpers/season/cup.h"
 
 namespace
 {

@@ -174,8 +174,9 @@ bool CMTeamEditorScreen::EditTeam(const std::u16string& nationCode)
         {
             // Saving over it on the way back would lose what the file held.
             // A running season's copy is named by the team it is.
-            m_owner->ShowMessage(DescribeUnopenedEntry(*m_owner, m_superTeam ? SeasonFile::kSuperTeam : SeasonFile::kTeam,
-                                                       teamId, list.GetPath(teamId)));
+            m_owner->ShowMessage(
+                DescribeUnopenedEntry(*m_owner, m_superTeam ? SeasonFile::kSuperTeam : SeasonFile::kTeam,
+                                      teamId, list.GetPath(teamId)));
             return false;
         }
     }

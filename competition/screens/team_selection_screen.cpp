@@ -478,7 +478,8 @@ void CMTeamSelectionScreen::OnStartListNameClick(int32_t index)
     if (!entry.GetUnreadCause().empty())
     {
         const std::u16string file = FileOf(EntryId(entry));
-        m_owner->ShowMessage(DescribeUnopenedEntry(*m_owner, m_superTeam ? SeasonFile::kSuperTeam : SeasonFile::kTeam,
+        m_owner->ShowMessage(DescribeUnopenedEntry(*m_owner,
+                                                   m_superTeam ? SeasonFile::kSuperTeam : SeasonFile::kTeam,
                                                    file, TeamFiles()->GetPath(file)));
     }
 }

@@ -525,7 +525,8 @@ TEST_F(CupEditorScreensTest, ACupWhoseFileCannotBeReadIsToldOnAClickAndShownOnIt
             const std::u16string seasonCup = DescribeSeasonFile(texts, SeasonFile::kCup, u"Alps");
             std::u16string expected = ReplaceAll(texts.GetText(c.messageKey), u"%1", ShownUserFile(path));
             if (runtime && c.cause == Cause::kCut)
-                expected = ReplaceAll(WithoutSave(texts.GetText(u"SFCUP"), texts.GetText(u"SFWCUPN")), u"%1", u"Alps");
+                expected = ReplaceAll(WithoutSave(texts.GetText(u"SFCUP"), texts.GetText(u"SFWCUPN")), u"%1",
+                                      u"Alps");
             else if (runtime && c.cause == Cause::kNoRead)
                 expected = ReplaceAll(texts.GetText(c.messageKey), u"%1", ShownSeasonFile(texts, seasonCup));
             const std::u16string seasonLine = ReplaceAll(

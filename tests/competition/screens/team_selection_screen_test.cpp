@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "competition/screens/offline_cup_menu.h"
-#include "competition/screens/team_pool_row.h"
 #include "competition/screens/season_screen_checks.h"
+#include "competition/screens/team_pool_row.h"
 #include "core/file_list.h"
 #include "core/language_table.h"
 #include "core/shown_path.h"
@@ -847,12 +847,14 @@ TEST_F(TeamSelection, ATeamWhoseFileCannotBeReadIsToldOnAClickAndShownOnItsRow)
         {
             for (const unreadtest::CauseCase& c : unreadtest::kCauses)
             {
-                SCOPED_TRACE(std::string(runtime ? "season, " : "set-up, ") + (superTeam ? "super team, " : "team, ") +
-                             c.name);
-                const std::u16string top = GetDocumentsPath(runtime ? u"Hovarin\\Runtime" : u"Hovarin\\Offline Game", true);
-                const std::u16string folder = GetDocumentsPath(
-                    std::u16string(runtime ? u"Hovarin\\Runtime\\" : u"Hovarin\\") + (superTeam ? u"Super Teams" : u"Teams"),
-                    true);
+                SCOPED_TRACE(std::string(runtime ? "season, " : "set-up, ") +
+                             (superTeam ? "super team, " : "team, ") + c.name);
+                const std::u16string top =
+                    GetDocumentsPath(runtime ? u"Hovarin\\Runtime" : u"Hovarin\\Offline Game", true);
+                const std::u16string folder =
+                    GetDocumentsPath(std::u16string(runtime ? u"Hovarin\\Runtime\\" : u"Hovarin\\") +
+                                         (superTeam ? u"Super Teams" : u"Teams"),
+                                     true);
                 const std::u16string path = folder + u"NOR.xml";
                 const fs::path nor = Native(path);
                 CMTeam team(superTeam);
@@ -891,11 +893,11 @@ TEST_F(TeamSelection, ATeamWhoseFileCannotBeReadIsToldOnAClickAndShownOnItsRow)
                                                        texts.GetText(superTeam ? u"SFWSTEAMN" : u"SFWTEAMN")),
                         u"%1", norway + u" (NOR)");
                 else if (runtime && c.cause == Cause::kNoRead)
-                    expected = ReplaceAll(texts.GetText(c.messageKey), u"%1", ShownSeasonFile(texts, seasonTeam));
+                    expected =
+                        ReplaceAll(texts.GetText(c.messageKey), u"%1", ShownSeasonFile(texts, seasonTeam));
                 const std::u16string seasonLine =
-                    c.cause == Cause::kFolder
-                        ? ReplaceAll(texts.GetText(u"SFDIR"), u"%1", seasonTeam)
-                        : ReplaceAll(texts.GetText(u"SFNOFILE"), u"%1", seasonTeam);
+                    c.cause == Cause::kFolder ? ReplaceAll(texts.GetText(u"SFDIR"), u"%1", seasonTeam)
+                                              : ReplaceAll(texts.GetText(u"SFNOFILE"), u"%1", seasonTeam);
                 const std::u16string cause = texts.GetText(c.rowKey);
                 const auto expectTold = [&]
                 {
