@@ -1,23 +1,55 @@
 #include "competition/screens/cup_list_screen.h"
 
 #include "competition/screens/cup_editor_screen.h"
-#include "competition/screens/season_screen_checks.h"
+#include "competition/screens/unread_entry.h"
 #include "core/exception.h"
 #include "core/file_system.h"
 #include "core/language_table.h"
 #include "core/search_filter.h"
 #include "engine/app/window_manager.h"
 #include "frontend/front_end.h"
+#include "frontend/kept_file.h"
 #include "gui/buttons.h"
 #include "gui/edit_box.h"
 #include "gui/grid_viewport.h"
+#include "gui/label.h"
 #include "gui/scroll_bars.h"
+#include "jumpers/season/cup.h"
 
 namespace
 {
 
 constexpr float kCellWidth = 393.0f;
 constexpr float kCellHeight = 30.0f;
+constexpr uint32_t kUnreadColour = 0xFF0000u;
+
+// A cell's button whose caption is red at rest while its cup cannot be
+// read; pointed at or pressed it answers as any other.
+class CMCupCellButton : public CMMenuItemButton
+{
+public:
+    CMCupCellButton(CMWindowManager* windowManager, const std::u16string& caption)
+        : CMMenuItemButton(windowManager, caption, 0.0f, 0.0f, 368.0f, 25.0f)
+    {
+    }
+
+    void SetUnread(bool unread)
+    {
+        m_unread = unread;
+        if (GetVisualState() == kNormal)
+            ShowNormal();
+    }
+
+    void ShowNormal() override
+    {
+        CMMenuItemButton::ShowNormal();
+        if (m_unread)
+            GetCaption()->SetColour(kUnreadColour);
+    }
+
+private:
+    bool m_unread = false;
+};
 
 } // namespace
 
@@ -25,8 +57,15 @@ CMCupListCell::CMCupListCell(CMWindowManager* windowManager, const std::u16strin
     : CMUiElement(windowManager, 0.0f, 0.0f, kCellWidth, 25.0f), m_text(DecodeFileName(fileTitle)),
       m_fileTitle(fileTitle)
 {
-    m_button.Reset(new CMMenuItemButton(windowManager, m_text, 0.0f, 0.0f, 368.0f, 25.0f));
+    m_button.Reset(new CMCupCellButton(windowManager, m_text));
     AddChild(m_button.Get());
+}
+
+void CMCupListCell::SetUnreadCause(const std::u16string& cause)
+{
+    m_unreadCause = cause;
+    m_button->GetCaption()->SetText(cause.empty() ? m_text : m_text + u" (" + cause + u")");
+    static_cast<CMCupCellButton*>(m_button.Get())->SetUnread(!cause.empty());
 }
 
 CMCupListCell::~CMCupListCell()
@@ -99,11 +138,27 @@ void CMCupListScreen::Rebuild()
     for (uint32_t i = 0; i < cups.GetCount(); ++i)
     {
         CMCountedPtr<CMCupListCell> cell(new CMCupListCell(GetWindowManager(), cups.GetName(i)));
+        cell->SetUnreadCause(UnreadCause(cups.GetName(i)));
         cell->GetButton()->Connect(CMUiEvent::kClick, this, &CMCupListScreen::OnCellClick,
                                    static_cast<int32_t>(i));
         m_cells.push_back(cell);
     }
     ApplyFilter(true);
+}
+
+std::u16string CMCupListScreen::UnreadCause(const std::u16string& fileTitle) const
+{
+    const std::u16string path = m_owner->GetCupFiles()->GetPath(fileTitle);
+    CMCup cup;
+    try
+    {
+        cup.Load(path);
+        return std::u16string();
+    }
+    catch (const CMException&)
+    {
+        return DescribeUnreadCause(*GetWindowManager()->GetLanguageTable(), FindUnreadFault(path));
+    }
 }
 
 void CMCupListScreen::ApplyFilter(bool keepPosition)
@@ -136,23 +191,25 @@ void CMCupListScreen::OnCellClick(int32_t index)
     auto* editor = dynamic_cast<CMCupEditorScreen*>(m_owner->GetScreen(ScreenId::CupEditor));
     if (editor == nullptr || index < 0 || static_cast<size_t>(index) >= m_cells.size())
         return;
-    const auto open = [&]
+    CMCupListCell& cell = *m_cells[static_cast<size_t>(index)];
+    // The listed title: EncodeFileName of the shown text may name another file.
+    const std::u16string& title = cell.GetFileTitle();
+    try
     {
-        // The listed title: EncodeFileName of the shown text may name another file.
-        try
-        {
-            editor->Open(m_cells[static_cast<size_t>(index)]->GetFileTitle());
-        }
-        catch (const CMException& error)
-        {
-            // A running season's copy is named by the cup it is.
-            if (!m_owner->IsRuntimeMode())
-                throw;
-            throw CMException(
-                DescribeSeasonError(*GetWindowManager()->GetLanguageTable(), error.GetMessage()));
-        }
-    };
-    m_owner->PushPreparedScreen(ScreenId::CupEditor, open);
+        editor->Open(title);
+    }
+    catch (const CMException&)
+    {
+        // A running season's copy is named by the cup it is, the player's
+        // own by its place in his folders; the cell tells why from now on,
+        // until the file reads again.
+        const std::u16string path = m_owner->GetCupFiles()->GetPath(title);
+        m_owner->ShowMessage(DescribeUnopenedEntry(*m_owner, SeasonFile::kCup, title, path));
+        cell.SetUnreadCause(UnreadCause(title));
+        return;
+    }
+    cell.SetUnreadCause(std::u16string());
+    m_owner->PushScreen(ScreenId::CupEditor);
 }
 
 void CMCupListScreen::OnNewCup(int32_t)

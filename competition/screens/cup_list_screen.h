@@ -17,20 +17,26 @@ class CMMenuItemButton;
 
 // One cup of the cups list: its display name on a button. It keeps the
 // listed file title beside the shown text, because the two differ for names
-// that EncodeFileName would write otherwise ("a~x").
+// that EncodeFileName would write otherwise ("a~x"). A cup whose file cannot
+// be read shows its name red, followed by why in brackets.
 class CMCupListCell : public CMUiElement
 {
 public:
     CMCupListCell(CMWindowManager* windowManager, const std::u16string& fileTitle);
     ~CMCupListCell() override;
 
+    // The shown name without the unread cause, as the filter matches it.
     const std::u16string& GetText() const { return m_text; }
     const std::u16string& GetFileTitle() const { return m_fileTitle; }
     CMMenuItemButton* GetButton() const { return m_button.Get(); }
+    // Empty once the file reads again.
+    void SetUnreadCause(const std::u16string& cause);
+    const std::u16string& GetUnreadCause() const { return m_unreadCause; }
 
 private:
     std::u16string m_text;
     std::u16string m_fileTitle;
+    std::u16string m_unreadCause;
     CMCountedPtr<CMMenuItemButton> m_button;
 };
 
@@ -53,7 +59,8 @@ public:
     // Places the matching cells; a filter change also scrolls to the start.
     void ApplyFilter(bool keepPosition);
     void OnFilterChanged(int32_t);
-    // A cup that fails to load shows its message; the list stays.
+    // A cup that fails to load is told, named as the player knows it, and
+    // its cell shows why; the list stays.
     void OnCellClick(int32_t index);
     void OnNewCup(int32_t);
     void OnBack(int32_t);
@@ -64,6 +71,10 @@ public:
     CMEditBox* GetFilterBox() const { return m_filter.Get(); }
 
 private:
+    // Why the cup's file cannot be read, as its cell tells it, read as the
+    // editor reads it; empty when it reads.
+    std::u16string UnreadCause(const std::u16string& fileTitle) const;
+
     CMFrontEnd* m_owner;
     CMFileList* m_listening = nullptr;
     std::vector<CMCountedPtr<CMCupListCell>> m_cells;

@@ -8,6 +8,7 @@
 #include "competition/screens/row_drag.h"
 #include "competition/screens/season_player_map.h"
 #include "competition/screens/season_screen_checks.h"
+#include "competition/screens/unread_entry.h"
 #include "core/exception.h"
 #include "core/file_system.h"
 #include "core/language_table.h"
@@ -169,14 +170,13 @@ bool CMTeamEditorScreen::EditTeam(const std::u16string& nationCode)
         {
             team.Load(list.GetPath(teamId));
         }
-        catch (const CMException& error)
+        catch (const CMException&)
         {
             // Saving over it on the way back would lose what the file held.
             // A running season's copy is named by the team it is.
             m_owner->ShowMessage(
-                m_owner->IsRuntimeMode()
-                    ? DescribeSeasonError(*GetWindowManager()->GetLanguageTable(), error.GetMessage())
-                    : error.GetMessage());
+                DescribeUnopenedEntry(*m_owner, m_superTeam ? SeasonFile::kSuperTeam : SeasonFile::kTeam,
+                                      teamId, list.GetPath(teamId)));
             return false;
         }
     }

@@ -10,6 +10,7 @@
 #include "competition/screens/season_screen_checks.h"
 #include "competition/screens/team_editor_screen.h"
 #include "competition/screens/team_pool_row.h"
+#include "competition/screens/unread_entry.h"
 #include "competition/season_file_error.h"
 #include "core/exception.h"
 #include "core/file_system.h"
@@ -207,7 +208,39 @@ CMCountedPtr<CMTeamPoolRow> CMTeamSelectionScreen::MakePoolRow(const std::u16str
     CMCountedPtr<CMTeamPoolRow> entry(new CMTeamPoolRow(GetWindowManager(), DisplayName(teamId), teamId,
                                                         GetMemberCount(), 0.0f, 0.0f, 470.0f, 25.0f));
     RefreshColours(*entry, teamId);
+    entry->SetUnreadCause(UnreadCause(teamId));
     return entry;
+}
+
+std::u16string CMTeamSelectionScreen::UnreadCause(const std::u16string& teamId) const
+{
+    const std::u16string path = TeamFiles()->GetPath(FileOf(teamId));
+    if (!FileExists(path))
+        return std::u16string();
+    CMTeam team(m_superTeam);
+    try
+    {
+        team.Load(path);
+        return std::u16string();
+    }
+    catch (const CMException&)
+    {
+        return DescribeUnreadCause(*GetWindowManager()->GetLanguageTable(), FindUnreadFault(path));
+    }
+}
+
+void CMTeamSelectionScreen::ShowUnreadCause(const std::u16string& teamId, const std::u16string& cause)
+{
+    for (const auto& entry : m_pool)
+    {
+        if (PoolId(*entry) == teamId)
+            entry->SetUnreadCause(cause);
+    }
+    for (const auto& entry : m_startList)
+    {
+        if (EntryId(*entry) == teamId)
+            entry->SetUnreadCause(cause);
+    }
 }
 
 void CMTeamSelectionScreen::RebuildPool()
@@ -261,6 +294,9 @@ void CMTeamSelectionScreen::RebuildPool()
         if (chosen.count(id) != 0 && m_files.count(id) == 0)
             m_goneFiles[id] = file;
     }
+    // Read anew at each change of the folder: a mended file shows as it is.
+    for (const auto& entry : m_startList)
+        entry->SetUnreadCause(UnreadCause(EntryId(*entry)));
     MarkGoneInStartList([this](const CMTeamRow& entry) { return m_files.count(EntryId(entry)) == 0; });
     LayOutPool();
     ApplyFilter(true);
@@ -352,7 +388,7 @@ void CMTeamSelectionScreen::LayOutPool()
 {
     std::stable_sort(m_pool.begin(), m_pool.end(),
                      [](const CMCountedPtr<CMTeamPoolRow>& a, const CMCountedPtr<CMTeamPoolRow>& b)
-                     { return a->GetListButton()->GetName() < b->GetListButton()->GetName(); });
+                     { return a->GetName() < b->GetName(); });
     for (size_t i = 0; i < m_pool.size(); ++i)
         ConnectPoolRow(i, *m_pool[i]->GetListButton(), *m_pool[i]->GetArrowButton());
 }
@@ -368,11 +404,13 @@ CMCountedPtr<CMTeamRow> CMTeamSelectionScreen::MakeStartRow(const std::u16string
 CMCountedPtr<CMTeamRow> CMTeamSelectionScreen::MakeStartRow(const CMTeamPoolRow& from) const
 {
     const CMCountedPtr<CMTeamRow> entry = MakeStartRow(PoolId(from));
-    // The pool entry's colours, without asking the catalogue again.
+    // The pool entry's colours and cause, without asking the catalogue or
+    // the file again.
     const CMItemList& states = *from.GetListButton();
     for (uint32_t j = 0; j < GetMemberCount(); ++j)
         entry->GetItemList()->SetItemState(j, states.GetItemState(j));
-    entry->SetBaseColour(states.GetBaseColour());
+    entry->SetBaseColour(from.GetBaseColour());
+    entry->SetUnreadCause(from.GetUnreadCause());
     return entry;
 }
 
@@ -384,7 +422,12 @@ CMCountedPtr<CMTeamPoolRow> CMTeamSelectionScreen::MakePoolRow(const CMTeamRow& 
     const CMItemList& states = *from.GetItemList();
     for (uint32_t j = 0; j < GetMemberCount(); ++j)
         entry->GetListButton()->SetItemState(j, states.GetItemState(j));
-    entry->SetBaseColour(states.GetBaseColour());
+    // An unread team's row shows red, whatever colour its name has behind.
+    if (from.GetUnreadCause().empty())
+        entry->SetBaseColour(states.GetBaseColour());
+    else
+        RefreshColours(*entry, id);
+    entry->SetUnreadCause(from.GetUnreadCause());
     return entry;
 }
 
@@ -400,10 +443,16 @@ void CMTeamSelectionScreen::AddTeamById(const std::u16string& teamId)
 void CMTeamSelectionScreen::OpenEditor(const std::u16string& teamId)
 {
     CMTeamEditorScreen* editor = Editor();
-    // A team file that cannot be read is told by the editor, which is then
-    // not shown.
-    if (editor == nullptr || !editor->EditTeam(teamId))
+    if (editor == nullptr)
         return;
+    // A team file that cannot be read is told by the editor, which is then
+    // not shown; its row tells why from now on, until it reads again.
+    if (!editor->EditTeam(teamId))
+    {
+        ShowUnreadCause(teamId, UnreadCause(teamId));
+        return;
+    }
+    ShowUnreadCause(teamId, std::u16string());
     m_owner->PushScreen(GetEditorScreenId());
 }
 
@@ -415,11 +464,24 @@ void CMTeamSelectionScreen::OnTeamNameClick(int32_t index)
 
 void CMTeamSelectionScreen::OnStartListNameClick(int32_t index)
 {
+    if (index < 0 || static_cast<size_t>(index) >= m_startList.size())
+        return;
+    const CMTeamRow& entry = *m_startList[static_cast<size_t>(index)];
+    if (!entry.IsMissing())
+    {
+        OpenEditor(EntryId(entry));
+        return;
+    }
     // A missing team has no file to edit; the editor would make a new one
-    // over it when it comes back.
-    if (index >= 0 && static_cast<size_t>(index) < m_startList.size() &&
-        !m_startList[static_cast<size_t>(index)]->IsMissing())
-        OpenEditor(EntryId(*m_startList[static_cast<size_t>(index)]));
+    // over it when it comes back. What stands at its file's place instead
+    // is told.
+    if (!entry.GetUnreadCause().empty())
+    {
+        const std::u16string file = FileOf(EntryId(entry));
+        m_owner->ShowMessage(DescribeUnopenedEntry(*m_owner,
+                                                   m_superTeam ? SeasonFile::kSuperTeam : SeasonFile::kTeam,
+                                                   file, TeamFiles()->GetPath(file)));
+    }
 }
 
 void CMTeamSelectionScreen::OnNewTeamClick(int32_t)
@@ -477,6 +539,7 @@ void CMTeamSelectionScreen::AddListed(const CMStringList& list)
         m_goneFiles[id] = file;
         const CMCountedPtr<CMTeamRow> entry = MakeStartRow(id);
         RefreshColours(*entry, id);
+        entry->SetUnreadCause(UnreadCause(id));
         AddMissingToStartList(entry);
     }
 }

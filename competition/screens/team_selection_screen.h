@@ -78,6 +78,12 @@ private:
     // as yet uncoloured.
     CMCountedPtr<CMTeamRow> MakeStartRow(const std::u16string& teamId) const;
     void AddTeamById(const std::u16string& teamId);
+    // Why the team's file cannot be read, as its row tells it, read as the
+    // editor reads it; empty when it reads, or when no entry stands at its
+    // place (a missing team).
+    std::u16string UnreadCause(const std::u16string& teamId) const;
+    // The cause on the rows of the team, in the pool and the start list.
+    void ShowUnreadCause(const std::u16string& teamId, const std::u16string& cause);
     void OpenEditor(const std::u16string& teamId);
 
     // Every team to the pool. Of files whose ids differ only in letter case

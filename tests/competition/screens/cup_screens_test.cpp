@@ -8,6 +8,7 @@
 
 #include "competition/screens/cup_editor_screen.h"
 #include "competition/screens/cup_list_screen.h"
+#include "competition/screens/season_screen_checks.h"
 #include "core/language_table.h"
 #include "core/shown_path.h"
 #include "core/text_conversion.h"
@@ -22,6 +23,7 @@
 #include "gui/scroll_bars.h"
 #include "jumpers/season/cup.h"
 #include "tests/competition/screens/season_screens_test_support.h"
+#include "tests/competition/screens/unread_entry_test_support.h"
 
 using namespace seasonscreenstest;
 
@@ -480,6 +482,95 @@ TEST_F(CupEditorScreensTest, ARunningSeasonsDamagedCupIsToldByItsNameAndLeftAsIt
     for (const auto& entry : fs::directory_iterator(cups))
         names.push_back(entry.path().filename().string());
     EXPECT_EQ(names, std::vector<std::string>{"Broken.xml"});
+    m_frontEnd->SetRuntimeMode(false);
+}
+
+// A cup whose file cannot be read (cut in half, a folder or a pipe in its
+// place, a file the game may not read), in the player's folder and in a
+// running season. A click on its cell opens no editor and tells why, naming
+// the cup as the player knows it, never by the machine's path; from then
+// on, and whenever the list is built, the cell shows why, red, until the
+// file reads again. Nothing on disk changes. A folder is no cup file: the
+// list built anew has no cell for it.
+TEST_F(CupEditorScreensTest, ACupWhoseFileCannotBeReadIsToldOnAClickAndShownOnItsCell)
+{
+    using unreadtest::Cause;
+    const CMLanguageTable& texts = *WindowManager()->GetLanguageTable();
+    for (const bool runtime : {false, true})
+    {
+        for (const unreadtest::CauseCase& c : unreadtest::kCauses)
+        {
+            SCOPED_TRACE(std::string(runtime ? "season, " : "set-up, ") + c.name);
+            const fs::path folder = runtime ? Hovarin() / "Runtime" / "Cups" : Hovarin() / "Cups";
+            fs::remove_all(folder);
+            fs::create_directories(folder);
+            const std::u16string path =
+                GetDocumentsPath(runtime ? u"Hovarin\\Runtime\\Cups" : u"Hovarin\\Cups", true) + u"Alps.xml";
+            CMCup cup;
+            cup.SetName(u"Alps");
+            cup.Save(path);
+            const std::string good = fetest::ReadBytes(Native(path));
+            m_frontEnd->SetRuntimeMode(runtime);
+            ShowList();
+            ASSERT_EQ(List().GetCells().size(), 1u);
+            EXPECT_EQ(List().GetCells()[0]->GetUnreadCause(), u"");
+            if (!unreadtest::Spoil(Native(path), c.cause))
+            {
+                unreadtest::Mend(Native(path), good);
+                m_frontEnd->PopAllScreens();
+                Pump();
+                continue;
+            }
+            const auto before = unreadtest::Snapshot(folder);
+            const std::u16string seasonCup = DescribeSeasonFile(texts, SeasonFile::kCup, u"Alps");
+            std::u16string expected = ReplaceAll(texts.GetText(c.messageKey), u"%1", ShownUserFile(path));
+            if (runtime && c.cause == Cause::kCut)
+                expected = ReplaceAll(WithoutSave(texts.GetText(u"SFCUP"), texts.GetText(u"SFWCUPN")), u"%1",
+                                      u"Alps");
+            else if (runtime && c.cause == Cause::kNoRead)
+                expected = ReplaceAll(texts.GetText(c.messageKey), u"%1", ShownSeasonFile(texts, seasonCup));
+            const std::u16string seasonLine = ReplaceAll(
+                texts.GetText(c.cause == Cause::kFolder ? u"SFDIR" : u"SFNOFILE"), u"%1", seasonCup);
+            const std::u16string cause = texts.GetText(c.rowKey);
+
+            List().OnCellClick(0);
+            Pump();
+            EXPECT_EQ(m_frontEnd->GetCurrentScreen(), &List());
+            const std::u16string message = MessageText();
+            if (runtime && (c.cause == Cause::kFolder || c.cause == Cause::kPipe))
+                EXPECT_EQ(message.substr(0, message.find(u'\n')), seasonLine) << WideToUtf8(message);
+            else
+                EXPECT_EQ(message, expected) << WideToUtf8(message);
+            EXPECT_EQ(message.find(u"Runtime"), std::u16string::npos);
+            EXPECT_EQ(message.find(PathForMessage(GetDocumentsPath())), std::u16string::npos);
+            m_frontEnd->CloseMessage();
+            Pump();
+            const auto expectCell = [&](const CMCupListCell& cell)
+            {
+                EXPECT_EQ(cell.GetUnreadCause(), cause);
+                EXPECT_EQ(cell.GetText(), u"Alps");
+                EXPECT_EQ(cell.GetButton()->GetCaption()->GetText(), u"Alps (" + cause + u")");
+                EXPECT_EQ(cell.GetButton()->GetCaption()->GetColour(), 0xFF0000u);
+            };
+            ASSERT_EQ(List().GetCells().size(), 1u);
+            expectCell(*List().GetCells()[0]);
+
+            m_frontEnd->PopAllScreens();
+            Pump();
+            ShowList();
+            if (c.cause == Cause::kFolder)
+                EXPECT_TRUE(List().GetCells().empty());
+            else
+            {
+                ASSERT_EQ(List().GetCells().size(), 1u);
+                expectCell(*List().GetCells()[0]);
+            }
+            m_frontEnd->PopAllScreens();
+            Pump();
+            EXPECT_EQ(unreadtest::Snapshot(folder), before);
+            unreadtest::Mend(Native(path), good);
+        }
+    }
     m_frontEnd->SetRuntimeMode(false);
 }
 

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "competition/screens/offline_cup_menu.h"
+#include "competition/screens/season_screen_checks.h"
 #include "competition/screens/team_pool_row.h"
 #include "core/file_list.h"
 #include "core/language_table.h"
 #include "core/shown_path.h"
 #include "core/text_conversion.h"
 #include "engine/app/window_manager.h"
+#include "frontend/unwritten_file.h"
 #include "gui/edit_box.h"
 #include "gui/folder_dialogs.h"
 #include "gui/grid_viewport.h"
@@ -23,6 +25,7 @@
 #include "tests/competition/screens/jumper_colours.h"
 #include "tests/competition/screens/season_screens_test_support.h"
 #include "tests/competition/screens/team_selection_test_support.h"
+#include "tests/competition/screens/unread_entry_test_support.h"
 
 namespace
 {
@@ -808,6 +811,161 @@ TEST_F(TeamSelection, ClicksAndADragComposeTheStartList)
     Click(710.0f + 500.0f - 18.0f, 212.0f);
     EXPECT_EQ(screen.GetStartListIds(), (Ids{u"NOR"}));
     EXPECT_EQ(screen.GetPoolIds(), (Ids{u"AUT", u"FIN", u"GER"}));
+}
+
+} // namespace
+
+namespace
+{
+
+// A team or super team whose file cannot be read (cut in half, a folder or
+// a pipe in its place, a file the game may not read), in the player's
+// folders and in a running season. A click on its row opens no editor and
+// tells why, naming the team as the player knows it (his folders' path
+// below his documents folder, the season's team by its nation), never by
+// the machine's path; from then on, and whenever the lists are built, the
+// row shows why, red. It leaves the start list as any other, and nothing
+// on disk changes.
+TEST_F(TeamSelection, ATeamWhoseFileCannotBeReadIsToldOnAClickAndShownOnItsRow)
+{
+    namespace fs = std::filesystem;
+    using unreadtest::Cause;
+    Start();
+    const CMLanguageTable& texts = *WindowManager()->GetLanguageTable();
+    const std::u16string norway = texts.GetText(u"CC-NOR");
+    const auto closeMessages = [this]
+    {
+        for (int i = 0; i < 8 && MessageText() != u""; ++i)
+        {
+            m_frontEnd->CloseMessage();
+            Pump();
+        }
+    };
+    for (const bool runtime : {false, true})
+    {
+        for (const bool superTeam : {false, true})
+        {
+            for (const unreadtest::CauseCase& c : unreadtest::kCauses)
+            {
+                SCOPED_TRACE(std::string(runtime ? "season, " : "set-up, ") +
+                             (superTeam ? "super team, " : "team, ") + c.name);
+                const std::u16string top =
+                    GetDocumentsPath(runtime ? u"Hovarin\\Runtime" : u"Hovarin\\Offline Game", true);
+                const std::u16string folder =
+                    GetDocumentsPath(std::u16string(runtime ? u"Hovarin\\Runtime\\" : u"Hovarin\\") +
+                                         (superTeam ? u"Super Teams" : u"Teams"),
+                                     true);
+                const std::u16string path = folder + u"NOR.xml";
+                const fs::path nor = Native(path);
+                CMTeam team(superTeam);
+                team.SetName(u"NOR");
+                team.SetMember(0, u"Gold-NOR");
+                team.Save(path);
+                const std::string good = fetest::ReadBytes(nor);
+                CMTeamStartList listed;
+                listed.Add(u"NOR");
+                listed.Save(top + (superTeam ? u"Super Team Start List.xml" : u"Team Start List.xml"));
+                CMPlayerMap().Save(top + u"Player Map.xml");
+                m_frontEnd->SetRuntimeMode(runtime);
+                m_frontEnd->RefreshTeams();
+                m_frontEnd->RefreshSuperTeams();
+                Pump();
+                PushSelection(superTeam);
+                CMTeamSelectionScreen& screen = Selection(superTeam);
+                ASSERT_EQ(screen.GetStartListIds(), Ids{u"NOR"});
+                EXPECT_EQ(screen.GetStartListRows()[0]->GetUnreadCause(), u"");
+                closeMessages();
+
+                if (!unreadtest::Spoil(nor, c.cause))
+                {
+                    unreadtest::Mend(nor, good);
+                    m_frontEnd->PopAllScreens();
+                    Pump();
+                    continue;
+                }
+                const auto before = unreadtest::Snapshot(Native(folder));
+                const SeasonFile kind = superTeam ? SeasonFile::kSuperTeam : SeasonFile::kTeam;
+                const std::u16string seasonTeam = DescribeSeasonFile(texts, kind, u"NOR");
+                std::u16string expected = ReplaceAll(texts.GetText(c.messageKey), u"%1", ShownUserFile(path));
+                if (runtime && c.cause == Cause::kCut)
+                    expected = ReplaceAll(
+                        seasonscreenstest::WithoutSave(texts.GetText(superTeam ? u"SFSTEAM" : u"SFTEAM"),
+                                                       texts.GetText(superTeam ? u"SFWSTEAMN" : u"SFWTEAMN")),
+                        u"%1", norway + u" (NOR)");
+                else if (runtime && c.cause == Cause::kNoRead)
+                    expected =
+                        ReplaceAll(texts.GetText(c.messageKey), u"%1", ShownSeasonFile(texts, seasonTeam));
+                const std::u16string seasonLine =
+                    c.cause == Cause::kFolder ? ReplaceAll(texts.GetText(u"SFDIR"), u"%1", seasonTeam)
+                                              : ReplaceAll(texts.GetText(u"SFNOFILE"), u"%1", seasonTeam);
+                const std::u16string cause = texts.GetText(c.rowKey);
+                const auto expectTold = [&]
+                {
+                    const std::u16string message = MessageText();
+                    if (runtime && (c.cause == Cause::kFolder || c.cause == Cause::kPipe))
+                        EXPECT_EQ(message.substr(0, message.find(u'\n')), seasonLine) << WideToUtf8(message);
+                    else
+                        EXPECT_EQ(message, expected) << WideToUtf8(message);
+                    EXPECT_EQ(message.find(u"Runtime"), std::u16string::npos);
+                    EXPECT_EQ(message.find(PathForMessage(GetDocumentsPath())), std::u16string::npos);
+                    EXPECT_EQ(m_frontEnd->GetCurrentScreen(), &screen);
+                    m_frontEnd->CloseMessage();
+                    Pump();
+                };
+                const auto expectRow = [&](const CMFlagListButton& button, const std::u16string& shownCause)
+                {
+                    EXPECT_EQ(button.GetName(), norway + u" (" + shownCause + u")");
+                    EXPECT_EQ(button.GetBaseColour(), kRed);
+                };
+
+                // Found on a click: told, and the row shows why.
+                screen.OnStartListNameClick(0);
+                Pump();
+                expectTold();
+                EXPECT_EQ(screen.GetStartListRows()[0]->GetUnreadCause(), cause);
+                expectRow(*screen.GetStartListRows()[0]->GetMainButton(), cause);
+
+                // The lists built anew show it at once; a folder is no team
+                // file, and its team stays missing on the start list.
+                m_frontEnd->PopAllScreens();
+                m_frontEnd->RefreshTeams();
+                m_frontEnd->RefreshSuperTeams();
+                Pump();
+                PushSelection(superTeam);
+                closeMessages();
+                ASSERT_EQ(screen.GetStartListIds(), Ids{u"NOR"});
+                CMTeamRow& row = *screen.GetStartListRows()[0];
+                EXPECT_EQ(row.IsMissing(), c.cause == Cause::kFolder);
+                EXPECT_EQ(row.GetUnreadCause(), cause);
+                expectRow(*row.GetMainButton(), cause);
+                screen.OnStartListNameClick(0);
+                Pump();
+                expectTold();
+
+                // Removed, it goes to the pool as it is shown, and is told
+                // from there too.
+                screen.OnRemoveClicked(0);
+                Pump();
+                EXPECT_TRUE(screen.GetStartListIds().empty());
+                if (c.cause == Cause::kFolder)
+                    EXPECT_TRUE(screen.GetPoolIds().empty());
+                else
+                {
+                    ASSERT_EQ(screen.GetPoolIds(), Ids{u"NOR"});
+                    EXPECT_EQ(screen.GetPoolRows()[0]->GetUnreadCause(), cause);
+                    expectRow(*screen.GetPoolRows()[0]->GetListButton(), cause);
+                    screen.OnTeamNameClick(0);
+                    Pump();
+                    expectTold();
+                }
+                m_frontEnd->PopAllScreens();
+                Pump();
+                EXPECT_EQ(unreadtest::Snapshot(Native(folder)), before);
+                unreadtest::Mend(nor, good);
+            }
+        }
+    }
+    m_frontEnd->SetRuntimeMode(false);
 }
 
 } // namespace
