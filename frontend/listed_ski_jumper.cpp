@@ -15,9 +15,9 @@
 std::u16string ShownSkiJumperFile(CMFrontEnd& frontEnd, const std::u16string& key, const std::u16string& path)
 {
     const CMLanguageTable& texts = *frontEnd.GetWindowManager()->GetLanguageTable();
-    return frontEnd.IsRuntimeMode()
-               ? ShownSeasonFile(texts, ReplaceAll(texts.GetText(u"SFNJUMPER"), u"%1", ShortenForMessage(key)))
-               : ShownUserFile(path);
+    return frontEnd.IsRuntimeMode() ? ShownSeasonFile(texts, ReplaceAll(texts.GetText(u"SFNJUMPER"), u"%1",
+                                                                        ShortenForMessage(key)))
+                                    : ShownUserFile(path);
 }
 
 std::u16string FindSkiJumperUnreadCause(CMFrontEnd& frontEnd, const std::u16string& key)

@@ -10,7 +10,8 @@ class CMFrontEnd;
 // His file at `path` as the player knows it: in a running season by who he
 // is ("the ski jumper X of the running season"), else by its path below the
 // documents folder.
-std::u16string ShownSkiJumperFile(CMFrontEnd& frontEnd, const std::u16string& key, const std::u16string& path);
+std::u16string ShownSkiJumperFile(CMFrontEnd& frontEnd, const std::u16string& key,
+                                  const std::u16string& path);
 
 // Why his file cannot be opened, in a few words for his row
 // (DescribeUnreadCause), read as the editor reads it; empty when it reads, and

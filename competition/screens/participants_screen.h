@@ -54,9 +54,11 @@ private:
     std::u16string PlayerOf(const std::u16string& id) const;
     // The pool's row of a ski jumper id, showing `unreadCause` (why his file
     // cannot be read, empty when it reads).
-    CMCountedPtr<CMSkiJumperPoolRow> MakePoolRow(const std::u16string& id, const std::u16string& unreadCause) const;
+    CMCountedPtr<CMSkiJumperPoolRow> MakePoolRow(const std::u16string& id,
+                                                 const std::u16string& unreadCause) const;
     // The start list's row of a ski jumper id, at the start list's end.
-    CMCountedPtr<CMParticipantRow> MakeStartRow(const std::u16string& id, const std::u16string& unreadCause) const;
+    CMCountedPtr<CMParticipantRow> MakeStartRow(const std::u16string& id,
+                                                const std::u16string& unreadCause) const;
     // Why the jumper's file cannot be read, for his row; empty when it reads.
     std::u16string FindUnreadCause(const std::u16string& id) const;
     // Opens the row's jumper in the editor; a file that cannot be read is

@@ -543,7 +543,8 @@ TEST_F(SkiJumperScreensTest, ADamagedJumperIsReportedAndTheEditorNotShown)
     {
         const std::u16string key = List().GetEntry(index)->GetKey();
         // Shown on his entry before and after the click.
-        EXPECT_EQ(List().GetEntry(index)->GetName(), key.substr(0, key.find(u'-')) + u" (" + T(u"RDROWBAD") + u")");
+        EXPECT_EQ(List().GetEntry(index)->GetName(),
+                  key.substr(0, key.find(u'-')) + u" (" + T(u"RDROWBAD") + u")");
         EXPECT_EQ(List().GetEntry(index)->GetBaseColour(), CMSkiJumperListScreen::kUnreadColour);
         List().OnEntryClicked(static_cast<int32_t>(index));
         Pump();

@@ -863,9 +863,10 @@ TEST_F(OfflineCupProcess, ADamagedParticipantIsToldOnAClickAndRemovedFromTheStar
     // The season screen, the test's word that the file is damaged, the
     // participants: his name, the message closed, his remove button, BACK.
     const std::string script =
-        Start() + "click 190 177; wait-log season show; wait-log test: damaged; sleep 500; click 190 227; "
-                  "wait-log push 5; sleep 800; click 800 212; wait-log " + told +
-        "; sleep 500; key 13; sleep 300; click 1192 212; sleep 300; click 190 909; wait-log pop 5";
+        Start() +
+        "click 190 177; wait-log season show; wait-log test: damaged; sleep 500; click 190 227; "
+        "wait-log push 5; sleep 800; click 800 212; wait-log " +
+        told + "; sleep 500; key 13; sleep 300; click 1192 212; sleep 300; click 190 909; wait-log pop 5";
     Process game(Game(), user, "game", {{"HVR4_TEST_SCREEN_LOG", log.string()}, {"HVR4_TEST_INPUT", script}});
     ASSERT_TRUE(game.Started());
     const auto limit = std::chrono::seconds(300);

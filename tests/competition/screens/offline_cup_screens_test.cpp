@@ -14,10 +14,10 @@
 #include "competition/screens/offline_cup_settings_screen.h"
 #include "competition/screens/participants_screen.h"
 #include "competition/screens/start_list_screen.h"
-#include "core/name_with_nation.h"
 #include "core/file_list.h"
 #include "core/file_system.h"
 #include "core/language_table.h"
+#include "core/name_with_nation.h"
 #include "core/text_conversion.h"
 #include "frontend/file_watcher.h"
 #include "frontend/ski_jumper_list_screen.h"
@@ -909,10 +909,9 @@ TEST_F(CupScreensTest, ASkiJumperWhoseFileCannotBeReadIsShownOnHisRowsAndToldWhe
         const fs::path jumpers = fetest::UserData::Native(folder + u"Ski Jumpers");
         const fs::path file = jumpers / "Hal Aromark-NOR.xml";
         fs::create_directories(jumpers);
-        const std::u16string shown =
-            season ? ReplaceAll(texts.GetText(u"EDSEASON"), u"%1",
-                                ReplaceAll(texts.GetText(u"SFNJUMPER"), u"%1", hal))
-                   : u"\"Hovarin/Ski Jumpers/Hal Aromark-NOR.xml\"";
+        const std::u16string shown = season ? ReplaceAll(texts.GetText(u"EDSEASON"), u"%1",
+                                                         ReplaceAll(texts.GetText(u"SFNJUMPER"), u"%1", hal))
+                                            : u"\"Hovarin/Ski Jumpers/Hal Aromark-NOR.xml\"";
         m_frontEnd->SetRuntimeMode(season);
         for (const auto& c : cases)
         {
@@ -1006,7 +1005,8 @@ TEST_F(CupScreensTest, ASkiJumperWhoseFileCannotBeReadIsShownOnHisRowsAndToldWhe
             EXPECT_EQ(offered, c.spoil != Spoil::kFolder);
             if (offered)
             {
-                const size_t at = static_cast<size_t>(std::find(pool.begin(), pool.end(), hal) - pool.begin());
+                const size_t at =
+                    static_cast<size_t>(std::find(pool.begin(), pool.end(), hal) - pool.begin());
                 EXPECT_EQ(WideToUtf8(screen.GetPoolRows()[at]->GetUnreadCause()), WideToUtf8(cause));
                 refused(screen, [&] { screen.OnEditAvailable(static_cast<int32_t>(at)); });
             }
@@ -1015,7 +1015,8 @@ TEST_F(CupScreensTest, ASkiJumperWhoseFileCannotBeReadIsShownOnHisRowsAndToldWhe
             // The ski jumper list.
             m_frontEnd->PushScreen(ScreenId::SkiJumperList);
             Pump();
-            auto& jumperList = *static_cast<CMSkiJumperListScreen*>(m_frontEnd->GetScreen(ScreenId::SkiJumperList));
+            auto& jumperList =
+                *static_cast<CMSkiJumperListScreen*>(m_frontEnd->GetScreen(ScreenId::SkiJumperList));
             size_t entry = jumperList.GetEntryCount();
             for (size_t i = 0; i < jumperList.GetEntryCount(); ++i)
                 if (jumperList.GetEntry(i)->GetKey() == hal)
