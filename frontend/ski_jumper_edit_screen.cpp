@@ -9,6 +9,7 @@
 #include "engine/app/window_manager.h"
 #include "frontend/front_end.h"
 #include "frontend/kept_file.h"
+#include "frontend/listed_ski_jumper.h"
 #include "frontend/nation_codes.h"
 #include "frontend/player_map_file.h"
 #include "frontend/screen_controls.h"
@@ -235,10 +236,7 @@ void CMSkiJumperEditScreen::ShowPlayerUnread()
 
 std::u16string CMSkiJumperEditScreen::ShownJumper(const std::u16string& key, const std::u16string& path) const
 {
-    const CMLanguageTable& texts = *GetWindowManager()->GetLanguageTable();
-    return m_owner->IsRuntimeMode()
-               ? ShownSeasonFile(texts, ReplaceAll(texts.GetText(u"SFNJUMPER"), u"%1", ShortenForMessage(key)))
-               : ShownUserFile(path);
+    return ShownSkiJumperFile(*m_owner, key, path);
 }
 
 bool CMSkiJumperEditScreen::NeedsName() const

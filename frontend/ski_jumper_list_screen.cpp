@@ -7,6 +7,7 @@
 #include "engine/app/window_manager.h"
 #include "frontend/file_watcher.h"
 #include "frontend/front_end.h"
+#include "frontend/listed_ski_jumper.h"
 #include "frontend/player_map_file.h"
 #include "frontend/ski_jumper_edit_screen.h"
 #include "gui/buttons.h"
@@ -105,15 +106,27 @@ void CMSkiJumperListScreen::LoadPlayerMap()
     m_map.RemoveMissingSkiJumpers(*m_owner->GetSkiJumperFiles());
 }
 
-uint32_t CMSkiJumperListScreen::ColourOf(const CMFlagListButton& entry) const
+uint32_t CMSkiJumperListScreen::ColourOf(size_t index) const
 {
-    return m_map.GetPlayer(entry.GetKey()).empty() ? kComputerColour : kPlayerColour;
+    if (!m_unreadCauses[index].empty())
+        return kUnreadColour;
+    return m_map.GetPlayer(m_entries[index]->GetKey()).empty() ? kComputerColour : kPlayerColour;
+}
+
+void CMSkiJumperListScreen::ShowUnread(size_t index, const std::u16string& cause)
+{
+    m_unreadCauses[index] = cause;
+    CMFlagListButton& entry = *m_entries[index];
+    const std::u16string name = CMNameWithNation(entry.GetKey()).GetName();
+    entry.SetName(cause.empty() ? name : name + u" (" + cause + u")");
+    entry.SetBaseColour(ColourOf(index));
 }
 
 void CMSkiJumperListScreen::RebuildList()
 {
     m_listView->RemoveAllChildren();
     m_entries.clear();
+    m_unreadCauses.clear();
     const CMFileList& jumpers = *m_owner->GetSkiJumperFiles();
     m_entries.reserve(jumpers.GetCount());
     for (uint32_t i = 0; i < jumpers.GetCount(); ++i)
@@ -125,8 +138,9 @@ void CMSkiJumperListScreen::RebuildList()
                                                                   25.0f, true, 0.0f));
         entry->Connect(CMUiEvent::kClick, this, &CMSkiJumperListScreen::OnEntryClicked,
                        static_cast<int32_t>(i));
-        entry->SetBaseColour(ColourOf(*entry));
         m_entries.push_back(entry);
+        m_unreadCauses.emplace_back();
+        ShowUnread(i, FindSkiJumperUnreadCause(*m_owner, key));
     }
     ApplyFilter(1);
 }
@@ -152,16 +166,17 @@ void CMSkiJumperListScreen::ApplyFilter(int32_t keep)
 
 void CMSkiJumperListScreen::UpdateColours()
 {
-    for (const CMCountedPtr<CMFlagListButton>& entry : m_entries)
-        entry->SetBaseColour(ColourOf(*entry));
+    for (size_t i = 0; i < m_entries.size(); ++i)
+        m_entries[i]->SetBaseColour(ColourOf(i));
 }
 
 void CMSkiJumperListScreen::OnEntryClicked(int32_t index)
 {
     if (index < 0 || static_cast<size_t>(index) >= m_entries.size())
         return;
-    m_owner->PushPreparedScreen(ScreenId::SkiJumperEdit,
-                                [&] { m_owner->GetSkiJumperEditScreen()->Edit(m_entries[index]->GetKey()); });
+    const size_t at = static_cast<size_t>(index);
+    if (!EditListedSkiJumper(*m_owner, m_entries[at]->GetKey()))
+        ShowUnread(at, FindSkiJumperUnreadCause(*m_owner, m_entries[at]->GetKey()));
 }
 
 void CMSkiJumperListScreen::OnNewJumper(int32_t)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/counted_ptr.h"
@@ -24,6 +25,8 @@ class CMSkiJumperListScreen : public CMMenuScreen, public CMFileListListener
 public:
     static constexpr uint32_t kPlayerColour = 0xCCFFFFu;
     static constexpr uint32_t kComputerColour = 0xFFFF77u;
+    // A jumper whose file cannot be read, his name followed by why.
+    static constexpr uint32_t kUnreadColour = 0xFF0000u;
 
     explicit CMSkiJumperListScreen(CMFrontEnd* frontEnd);
     ~CMSkiJumperListScreen() override;
@@ -37,8 +40,9 @@ public:
     // keep 0 scrolls to the first column.
     void ApplyFilter(int32_t keep);
     void UpdateColours();
-    // Opens the jumper in the editor; a file that cannot be read is reported
-    // and the editor is not shown.
+    // Opens the jumper in the editor; a file that cannot be read is told by
+    // the file as the player knows it, shown on its entry, and the editor is
+    // not shown.
     void OnEntryClicked(int32_t index);
     void OnNewJumper(int32_t unused = 0);
     void OnBack(int32_t unused);
@@ -54,10 +58,15 @@ private:
     // Reads the map and drops entries of players and jumpers that are gone;
     // a damaged map is an empty one, reported once per file state.
     void LoadPlayerMap();
-    uint32_t ColourOf(const CMFlagListButton& entry) const;
+    uint32_t ColourOf(size_t index) const;
+    // Shows on the entry at `index` why its file cannot be read (`cause`),
+    // or, empty, the name alone.
+    void ShowUnread(size_t index, const std::u16string& cause);
 
     CMFrontEnd* m_owner;
     std::vector<CMCountedPtr<CMFlagListButton>> m_entries;
+    // Why each entry's file cannot be read, empty for one that reads.
+    std::vector<std::u16string> m_unreadCauses;
     CMCountedPtr<CMHorizontalScrollBar> m_scrollBar;
     CMCountedPtr<CMListView> m_listView;
     CMCountedPtr<CMTextButton> m_newButton;

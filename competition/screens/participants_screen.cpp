@@ -15,6 +15,7 @@
 #include "engine/app/window_manager.h"
 #include "frontend/file_watcher.h"
 #include "frontend/kept_file.h"
+#include "frontend/listed_ski_jumper.h"
 #include "frontend/ski_jumper_edit_screen.h"
 #include "gui/buttons.h"
 #include "gui/edit_box.h"
@@ -101,11 +102,19 @@ std::u16string CMParticipantsScreen::PlayerOf(const std::u16string& id) const
     return m_playerMap.GetPlayer(id);
 }
 
-CMCountedPtr<CMSkiJumperPoolRow> CMParticipantsScreen::MakePoolRow(const std::u16string& id) const
+CMCountedPtr<CMSkiJumperPoolRow> CMParticipantsScreen::MakePoolRow(const std::u16string& id,
+                                                                   const std::u16string& unreadCause) const
 {
     const Identity identity = Split(id);
-    return CMCountedPtr<CMSkiJumperPoolRow>(new CMSkiJumperPoolRow(
+    CMCountedPtr<CMSkiJumperPoolRow> row(new CMSkiJumperPoolRow(
         GetWindowManager(), identity.name, identity.nation, id, PlayerOf(id), 0.0f, 0.0f, 470.0f, 25.0f));
+    row->SetUnreadCause(unreadCause);
+    return row;
+}
+
+std::u16string CMParticipantsScreen::FindUnreadCause(const std::u16string& id) const
+{
+    return FindSkiJumperUnreadCause(*m_owner, id);
 }
 
 void CMParticipantsScreen::ShowPlayers()
@@ -135,9 +144,12 @@ void CMParticipantsScreen::RebuildPool()
     for (uint32_t i = 0; i < jumpers.GetCount(); ++i)
     {
         if (chosen.count(jumpers.GetName(i)) == 0)
-            m_pool.push_back(MakePoolRow(jumpers.GetName(i)));
+            m_pool.push_back(MakePoolRow(jumpers.GetName(i), FindUnreadCause(jumpers.GetName(i))));
     }
     MarkGoneInStartList([&jumpers](const CMParticipantRow& row) { return !jumpers.Contains(RowId(row)); });
+    // Read anew: a mended file shows its jumper as any other again.
+    for (const auto& row : m_startList)
+        row->SetUnreadCause(FindUnreadCause(RowId(*row)));
     LayOutPool();
     ApplyFilter(true);
 }
@@ -151,38 +163,49 @@ void CMParticipantsScreen::LayOutPool()
 
 CMCountedPtr<CMParticipantRow> CMParticipantsScreen::MakeStartRow(const CMSkiJumperPoolRow& from) const
 {
-    return MakeStartRow(RowId(from));
+    return MakeStartRow(RowId(from), from.GetUnreadCause());
 }
 
-CMCountedPtr<CMParticipantRow> CMParticipantsScreen::MakeStartRow(const std::u16string& id) const
+CMCountedPtr<CMParticipantRow> CMParticipantsScreen::MakeStartRow(const std::u16string& id,
+                                                                  const std::u16string& unreadCause) const
 {
     const Identity identity = Split(id);
-    return CMCountedPtr<CMParticipantRow>(new CMParticipantRow(
+    CMCountedPtr<CMParticipantRow> row(new CMParticipantRow(
         GetWindowManager(), identity.name, identity.nation, identity.id, PlayerOf(identity.id), 0.0f,
         kRowStep * static_cast<float>(m_startList.size()), 500.0f, 25.0f));
+    row->SetUnreadCause(unreadCause);
+    return row;
 }
 
 CMCountedPtr<CMSkiJumperPoolRow> CMParticipantsScreen::MakePoolRow(const CMParticipantRow& from) const
 {
-    return MakePoolRow(RowId(from));
+    return MakePoolRow(RowId(from), from.GetUnreadCause());
+}
+
+void CMParticipantsScreen::EditRow(CMListRowBase& row)
+{
+    const std::u16string& id = RowId(row);
+    if (!EditListedSkiJumper(*m_owner, id))
+        row.SetUnreadCause(FindUnreadCause(id));
 }
 
 void CMParticipantsScreen::OnEditAvailable(int32_t index)
 {
     if (index < 0 || static_cast<size_t>(index) >= m_pool.size())
         return;
-    m_owner->GetSkiJumperEditScreen()->Edit(RowId(*m_pool[static_cast<size_t>(index)]));
-    m_owner->PushScreen(ScreenId::SkiJumperEdit);
+    EditRow(*m_pool[static_cast<size_t>(index)]);
 }
 
 void CMParticipantsScreen::OnEditParticipant(int32_t index)
 {
-    // A missing participant has no file to edit.
-    if (index < 0 || static_cast<size_t>(index) >= m_startList.size() ||
-        m_startList[static_cast<size_t>(index)]->IsMissing())
+    if (index < 0 || static_cast<size_t>(index) >= m_startList.size())
         return;
-    m_owner->GetSkiJumperEditScreen()->Edit(RowId(*m_startList[static_cast<size_t>(index)]));
-    m_owner->PushScreen(ScreenId::SkiJumperEdit);
+    CMParticipantRow& row = *m_startList[static_cast<size_t>(index)];
+    // A missing participant has no file to edit; a folder in its place is
+    // told as that.
+    if (row.IsMissing() && row.GetUnreadCause().empty())
+        return;
+    EditRow(row);
 }
 
 void CMParticipantsScreen::OnNewSkiJumper(int32_t)
@@ -204,7 +227,7 @@ void CMParticipantsScreen::AddListed(const CMStringList& list)
         if (found != m_pool.end())
             AddToStartList(static_cast<size_t>(found - m_pool.begin()));
         else if (!jumpers.Contains(id) && !IsListed(id))
-            AddMissingToStartList(MakeStartRow(id));
+            AddMissingToStartList(MakeStartRow(id, FindUnreadCause(id)));
     }
 }
 

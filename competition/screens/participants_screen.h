@@ -9,6 +9,7 @@
 #include "frontend/front_end.h"
 
 class CMLabel;
+class CMListRowBase;
 class CMIndividualStartList;
 class CMSkiJumperPoolRow;
 class CMParticipantRow;
@@ -51,10 +52,18 @@ private:
     static Identity Split(const std::u16string& id);
     static const std::u16string& RowId(const CMUiElement& row);
     std::u16string PlayerOf(const std::u16string& id) const;
-    // The pool's row of a ski jumper id.
-    CMCountedPtr<CMSkiJumperPoolRow> MakePoolRow(const std::u16string& id) const;
+    // The pool's row of a ski jumper id, showing `unreadCause` (why his file
+    // cannot be read, empty when it reads).
+    CMCountedPtr<CMSkiJumperPoolRow> MakePoolRow(const std::u16string& id,
+                                                 const std::u16string& unreadCause) const;
     // The start list's row of a ski jumper id, at the start list's end.
-    CMCountedPtr<CMParticipantRow> MakeStartRow(const std::u16string& id) const;
+    CMCountedPtr<CMParticipantRow> MakeStartRow(const std::u16string& id,
+                                                const std::u16string& unreadCause) const;
+    // Why the jumper's file cannot be read, for his row; empty when it reads.
+    std::u16string FindUnreadCause(const std::u16string& id) const;
+    // Opens the row's jumper in the editor; a file that cannot be read is
+    // told and shown on the row instead.
+    void EditRow(CMListRowBase& row);
     bool IsListed(const std::u16string& id) const;
 
     void RebuildPool() override;

@@ -16,7 +16,7 @@
 #include "core/text_conversion.h"
 #include "engine/app/window_manager.h"
 #include "frontend/file_watcher.h"
-#include "frontend/ski_jumper_edit_screen.h"
+#include "frontend/listed_ski_jumper.h"
 #include "gui/buttons.h"
 #include "gui/flag_sprite.h"
 #include "gui/folder_dialogs.h"
@@ -349,8 +349,7 @@ void CMTeamEditorScreen::OnEditClicked(int32_t slot)
 {
     if (slot < 0 || static_cast<size_t>(slot) >= m_rows.size() || m_rows[static_cast<size_t>(slot)]->GetKey().empty())
         return;
-    m_owner->GetSkiJumperEditScreen()->Edit(m_rows[static_cast<size_t>(slot)]->GetKey());
-    m_owner->PushScreen(ScreenId::SkiJumperEdit);
+    EditListedSkiJumper(*m_owner, m_rows[static_cast<size_t>(slot)]->GetKey());
 }
 
 void CMTeamEditorScreen::OnSkiJumpersClicked(int32_t)

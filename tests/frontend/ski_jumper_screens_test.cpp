@@ -541,10 +541,18 @@ TEST_F(SkiJumperScreensTest, ADamagedJumperIsReportedAndTheEditorNotShown)
     Pump();
     for (size_t index = 0; index < 2; ++index)
     {
+        const std::u16string key = List().GetEntry(index)->GetKey();
+        // Shown on his entry before and after the click.
+        EXPECT_EQ(List().GetEntry(index)->GetName(),
+                  key.substr(0, key.find(u'-')) + u" (" + T(u"RDROWBAD") + u")");
+        EXPECT_EQ(List().GetEntry(index)->GetBaseColour(), CMSkiJumperListScreen::kUnreadColour);
         List().OnEntryClicked(static_cast<int32_t>(index));
         Pump();
         EXPECT_EQ(m_frontEnd->GetCurrentScreen(), &List());
-        EXPECT_FALSE(MessageText().empty());
+        // Named as the player knows the file, without the machine's path.
+        EXPECT_EQ(WideToUtf8(MessageText()),
+                  WideToUtf8(ReplaceAll(T(u"RDBAD"), u"%1", u"\"Hovarin/Ski Jumpers/" + key + u".xml\"")));
+        EXPECT_EQ(List().GetEntry(index)->GetBaseColour(), CMSkiJumperListScreen::kUnreadColour);
         m_frontEnd->CloseMessage();
     }
     EXPECT_EQ(fetest::FilesIn(u"Hovarin\\Ski Jumpers"), (std::vector<std::string>{"Broken-FIN.xml", "Cut-FIN.xml"}));

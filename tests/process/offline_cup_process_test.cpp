@@ -847,6 +847,50 @@ TEST_F(OfflineCupProcess, AStartListEntryWhoseFileIsAwayStaysOnItsStartList)
     EXPECT_EQ(ReadAll(teams), teamsBytes);
 }
 
+// A running season's ski jumper file cut in half: a click on his name on
+// the participants tells why he cannot be opened and ends nothing; he is
+// removed from the start list as any other.
+TEST_F(OfflineCupProcess, ADamagedParticipantIsToldOnAClickAndRemovedFromTheStartList)
+{
+    UserFolders user;
+    // Hal Aromark first of the twelve on the start list.
+    WriteIndividualSeason(user);
+    const fs::path runtime = user.Documents() / "Hovarin" / "Runtime";
+    const fs::path hal = runtime / "Ski Jumpers" / "Hal Aromark-NOR.xml";
+    const fs::path log = user.Scratch() / "screens.log";
+    const std::string told =
+        "message Could not read the ski jumper Hal Aromark-NOR of the running season: the file is damaged.";
+    // The season screen, the test's word that the file is damaged, the
+    // participants: his name, the message closed, his remove button, BACK.
+    const std::string script =
+        Start() +
+        "click 190 177; wait-log season show; wait-log test: damaged; sleep 500; click 190 227; "
+        "wait-log push 5; sleep 800; click 800 212; wait-log " +
+        told + "; sleep 500; key 13; sleep 300; click 1192 212; sleep 300; click 190 909; wait-log pop 5";
+    Process game(Game(), user, "game", {{"HVR4_TEST_SCREEN_LOG", log.string()}, {"HVR4_TEST_INPUT", script}});
+    ASSERT_TRUE(game.Started());
+    const auto limit = std::chrono::seconds(300);
+    ASSERT_TRUE(hvr4test::WaitForLog(log, "season show", limit)) << ReadAll(log);
+    const std::string whole = ReadAll(hal);
+    const std::string cut = whole.substr(0, whole.size() / 2);
+    hvr4test::WriteAll(hal, cut);
+    std::ofstream(log, std::ios::app) << "test: damaged\n";
+    const bool back = hvr4test::WaitForLog(log, "pop 5", limit);
+    EXPECT_EQ(Stop(game), 0);
+    const std::string screens = ReadAll(log);
+    ASSERT_TRUE(back) << screens;
+    EXPECT_NE(screens.find(told + "\n"), std::string::npos) << screens;
+    EXPECT_EQ(screens.find("push 8"), std::string::npos) << screens;
+    EXPECT_EQ(game.Err(), "");
+    EXPECT_EQ(ReadAll(hal), cut);
+    hvr4test::UserFilesScope files(user, ProgramFolder());
+    CMIndividualStartList list;
+    list.Load(GetDocumentsPath(u"Hovarin\\Runtime", true) + u"Individual Start List.xml");
+    ASSERT_EQ(list.GetCount(), 11u);
+    for (uint32_t i = 0; i < list.GetCount(); ++i)
+        EXPECT_NE(list.Get(i), u"Hal Aromark-NOR");
+}
+
 TEST_F(OfflineCupProcess, ASaveWithADamagedTeamFileIsRefusedBeforeTheRunningSeasonChanges)
 {
     UserFolders user;

@@ -17,8 +17,10 @@
 #include "core/file_list.h"
 #include "core/file_system.h"
 #include "core/language_table.h"
+#include "core/name_with_nation.h"
 #include "core/text_conversion.h"
 #include "frontend/file_watcher.h"
+#include "frontend/ski_jumper_list_screen.h"
 #include "gui/buttons.h"
 #include "gui/check_box.h"
 #include "gui/edit_box.h"
@@ -866,6 +868,190 @@ TEST_F(CupScreensTest, ADamagedStartListArrivingWhileParticipantsAreShownIsKept)
     CMIndividualStartList saved;
     saved.Load(OfflineGame(u"Individual Start List.xml"));
     EXPECT_EQ(saved.GetCount(), 0u);
+}
+
+// A ski jumper whose file cannot be read, in a running season and in the
+// set-up: his rows (start list, pool, the ski jumper list) show him red with
+// the cause; a click on his name opens no editor, ends nothing and tells
+// why, by the file as the player knows it; nothing on disk changes, he can be
+// removed from the start list, and once the file reads again he is a jumper
+// as any other.
+TEST_F(CupScreensTest, ASkiJumperWhoseFileCannotBeReadIsShownOnHisRowsAndToldWhenClicked)
+{
+    namespace fs = std::filesystem;
+    enum class Spoil
+    {
+        kCut,
+        kFolder,
+        kPipe,
+        kNoRead
+    };
+    const struct
+    {
+        const char* name;
+        Spoil spoil;
+        const char16_t* cause;
+        const char16_t* told;
+    } cases[] = {
+        {"cut in half", Spoil::kCut, u"RDROWBAD", u"RDBAD"},
+        {"a folder", Spoil::kFolder, u"RDROWDIR", u"RDDIR"},
+        {"a pipe", Spoil::kPipe, u"RDROWNOFILE", u"RDNOFILE"},
+        {"no read permission", Spoil::kNoRead, u"RDROWNOACCESS", u"RDNOACCESS"},
+    };
+    const CMLanguageTable& texts = *WindowManager()->GetLanguageTable();
+    const std::u16string hal = u"Hal Aromark-NOR";
+    for (const bool season : {true, false})
+    {
+        const std::u16string folder = season ? u"Hovarin\\Runtime\\" : u"Hovarin\\";
+        const std::u16string startList =
+            GetDocumentsPath(season ? u"Hovarin\\Runtime" : u"Hovarin\\Offline Game", true) +
+            u"Individual Start List.xml";
+        const fs::path jumpers = fetest::UserData::Native(folder + u"Ski Jumpers");
+        const fs::path file = jumpers / "Hal Aromark-NOR.xml";
+        fs::create_directories(jumpers);
+        const std::u16string shown = season ? ReplaceAll(texts.GetText(u"EDSEASON"), u"%1",
+                                                         ReplaceAll(texts.GetText(u"SFNJUMPER"), u"%1", hal))
+                                            : u"\"Hovarin/Ski Jumpers/Hal Aromark-NOR.xml\"";
+        m_frontEnd->SetRuntimeMode(season);
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(std::string(season ? "running season, " : "set-up, ") + c.name);
+            for (const char16_t* id : {u"Hal Aromark-NOR", u"Anna Berg-SWE", u"Dora Lind-FIN"})
+            {
+                const CMNameWithNation parts(id);
+                CMSkiJumper jumper;
+                jumper.SetName(parts.GetName());
+                jumper.SetNation(parts.GetNation());
+                jumper.Save(GetDocumentsPath(folder + u"Ski Jumpers", true) + id + u".xml");
+            }
+            CMIndividualStartList list;
+            list.Add(hal);
+            list.Add(u"Anna Berg-SWE");
+            list.Save(startList);
+            const std::string good = fetest::ReadBytes(file);
+            switch (c.spoil)
+            {
+            case Spoil::kCut:
+                fetest::WriteBytes(file, good.substr(0, good.size() / 2));
+                break;
+            case Spoil::kFolder:
+                fs::remove(file);
+                fs::create_directories(file / "inside");
+                break;
+            case Spoil::kPipe:
+                fs::remove(file);
+                ASSERT_TRUE(hvr4test::MakePipe(file));
+                break;
+            case Spoil::kNoRead:
+                fs::permissions(file, fs::perms::none);
+                break;
+            }
+            const std::string spoilt = c.spoil == Spoil::kCut ? fetest::ReadBytes(file) : std::string();
+            const auto entries = [&]
+            {
+                std::vector<std::string> names;
+                for (const auto& entry : fs::directory_iterator(jumpers))
+                    names.push_back(entry.path().filename().string());
+                std::sort(names.begin(), names.end());
+                return names;
+            };
+            const std::vector<std::string> before = entries();
+            const auto unchanged = [&]
+            {
+                EXPECT_EQ(entries(), before);
+                EXPECT_EQ(fs::is_directory(file), c.spoil == Spoil::kFolder);
+                EXPECT_EQ(fs::is_fifo(file), c.spoil == Spoil::kPipe);
+                if (c.spoil == Spoil::kCut)
+                    EXPECT_EQ(fetest::ReadBytes(file), spoilt);
+                if (c.spoil == Spoil::kNoRead)
+                    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::none);
+            };
+            const std::u16string cause = texts.GetText(c.cause);
+            const std::u16string told = ReplaceAll(texts.GetText(c.told), u"%1", shown);
+            const std::u16string home = fetest::UserData::Native(u"").u16string();
+            // A click that is told and opens nothing.
+            const auto refused = [&](CMMenuScreen& screen, const std::function<void()>& click)
+            {
+                click();
+                Pump();
+                EXPECT_EQ(m_frontEnd->GetCurrentScreen(), &screen);
+                const std::u16string message = MessageText();
+                EXPECT_EQ(WideToUtf8(message), WideToUtf8(told));
+                EXPECT_EQ(message.find(u"Runtime"), std::u16string::npos);
+                EXPECT_EQ(message.find(u"Documents"), std::u16string::npos);
+                EXPECT_EQ(message.find(home.substr(0, home.find(u"Hovarin"))), std::u16string::npos);
+                m_frontEnd->CloseMessage();
+                unchanged();
+            };
+            m_frontEnd->RefreshSkiJumpers();
+            m_frontEnd->PushScreen(ScreenId::OfflineCupMenu);
+            m_frontEnd->PushScreen(ScreenId::Participants);
+            Pump();
+            EXPECT_EQ(MessageText(), u"");
+            CMParticipantsScreen& screen = Participants();
+            ASSERT_EQ(screen.GetParticipantIds(), (std::vector<std::u16string>{hal, u"Anna Berg-SWE"}));
+            const CMParticipantRow& row = *screen.GetStartListRows()[0];
+            EXPECT_EQ(WideToUtf8(row.GetUnreadCause()), WideToUtf8(cause));
+            EXPECT_EQ(row.GetMainButton()->GetName(), u"Hal Aromark (" + cause + u")");
+            EXPECT_EQ(row.GetMainButton()->GetBaseColour(), 0xFF0000u);
+            EXPECT_EQ(screen.GetStartListRows()[1]->GetUnreadCause(), u"");
+            EXPECT_EQ(screen.GetPoolRows()[0]->GetUnreadCause(), u"");
+            refused(screen, [&] { screen.OnEditParticipant(0); });
+            // Removed as any other; a folder is no jumper to offer in the pool.
+            screen.OnRemoveClicked(0);
+            EXPECT_EQ(screen.GetParticipantIds(), std::vector<std::u16string>{u"Anna Berg-SWE"});
+            const std::vector<std::u16string> pool = screen.GetAvailableIds();
+            const bool offered = std::find(pool.begin(), pool.end(), hal) != pool.end();
+            EXPECT_EQ(offered, c.spoil != Spoil::kFolder);
+            if (offered)
+            {
+                const size_t at =
+                    static_cast<size_t>(std::find(pool.begin(), pool.end(), hal) - pool.begin());
+                EXPECT_EQ(WideToUtf8(screen.GetPoolRows()[at]->GetUnreadCause()), WideToUtf8(cause));
+                refused(screen, [&] { screen.OnEditAvailable(static_cast<int32_t>(at)); });
+            }
+            m_frontEnd->PopScreen(kPopDone);
+            Pump();
+            // The ski jumper list.
+            m_frontEnd->PushScreen(ScreenId::SkiJumperList);
+            Pump();
+            auto& jumperList =
+                *static_cast<CMSkiJumperListScreen*>(m_frontEnd->GetScreen(ScreenId::SkiJumperList));
+            size_t entry = jumperList.GetEntryCount();
+            for (size_t i = 0; i < jumperList.GetEntryCount(); ++i)
+                if (jumperList.GetEntry(i)->GetKey() == hal)
+                    entry = i;
+            EXPECT_EQ(entry < jumperList.GetEntryCount(), c.spoil != Spoil::kFolder);
+            if (entry < jumperList.GetEntryCount())
+            {
+                EXPECT_EQ(jumperList.GetEntry(entry)->GetName(), u"Hal Aromark (" + cause + u")");
+                EXPECT_EQ(jumperList.GetEntry(entry)->GetBaseColour(), CMSkiJumperListScreen::kUnreadColour);
+                refused(jumperList, [&] { jumperList.OnEntryClicked(static_cast<int32_t>(entry)); });
+            }
+            m_frontEnd->PopScreen(kPopDone);
+            Pump();
+            // Mended: read again when the list changes, and opened.
+            fs::remove_all(file);
+            fetest::WriteBytes(file, good);
+            m_frontEnd->PushScreen(ScreenId::Participants);
+            Pump();
+            m_frontEnd->RefreshSkiJumpers();
+            Pump();
+            for (const auto& pooled : screen.GetPoolRows())
+                EXPECT_EQ(pooled->GetUnreadCause(), u"");
+            const std::vector<std::u16string> mended = screen.GetAvailableIds();
+            const auto found = std::find(mended.begin(), mended.end(), hal);
+            ASSERT_NE(found, mended.end());
+            screen.OnEditAvailable(static_cast<int32_t>(found - mended.begin()));
+            Pump();
+            EXPECT_EQ(m_frontEnd->GetCurrentScreen(), m_frontEnd->GetScreen(ScreenId::SkiJumperEdit));
+            EXPECT_EQ(MessageText(), u"");
+            m_frontEnd->PopAllScreens();
+            m_frontEnd->Restart();
+            Pump();
+        }
+        m_frontEnd->SetRuntimeMode(false);
+    }
 }
 
 } // namespace
