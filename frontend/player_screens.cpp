@@ -112,7 +112,8 @@ void CMPlayerListScreen::OnEntryClicked(int32_t index)
     catch (const CMException&)
     {
         const std::u16string path = m_owner->GetPlayerFiles()->GetPath(key);
-        m_owner->ShowMessage(DescribeUnreadFile(*GetWindowManager()->GetLanguageTable(), ShownUserFile(path), path));
+        m_owner->ShowMessage(
+            DescribeUnreadFile(*GetWindowManager()->GetLanguageTable(), ShownUserFile(path), path));
         return;
     }
     m_owner->PushScreen(ScreenId::PlayerEdit);

@@ -184,14 +184,16 @@ void CMStatisticsScreen::OnPlayerClicked(int32_t index)
 {
     if (index < 0 || static_cast<size_t>(index) >= m_items.size())
         return;
-    const std::u16string path = m_owner->GetPlayerFiles()->GetPath(m_items[static_cast<size_t>(index)]->GetFileName());
+    const std::u16string path =
+        m_owner->GetPlayerFiles()->GetPath(m_items[static_cast<size_t>(index)]->GetFileName());
     try
     {
         m_owner->GetPlayerStatisticsScreen()->SetPlayer(path);
     }
     catch (const CMException&)
     {
-        m_owner->ShowMessage(DescribeUnreadFile(*GetWindowManager()->GetLanguageTable(), ShownUserFile(path), path));
+        m_owner->ShowMessage(
+            DescribeUnreadFile(*GetWindowManager()->GetLanguageTable(), ShownUserFile(path), path));
         return;
     }
     m_owner->PushScreen(ScreenId::PlayerStatistics);

@@ -5,6 +5,7 @@
 #include "core/text_conversion.h"
 #include "frontend/kept_file.h"
 #include "frontend/unwritten_file.h"
+#include "hill/custom_hill_factors.h"
 #include "hill/hill.h"
 
 std::u16string ShownHillFile(const std::u16string& name, bool custom)
@@ -17,8 +18,8 @@ std::u16string ShownHillFile(const std::u16string& name, bool custom)
     return u"\"" + ReplaceAll(path, u"\\", u"/") + u"\"";
 }
 
-void LoadHillTellingTheFile(const CMLanguageTable& texts, CMHill& hill, const std::u16string& name, bool custom,
-                            float terrainParameter, bool partial)
+void LoadHillTellingTheFile(const CMLanguageTable& texts, CMHill& hill, const std::u16string& name,
+                            bool custom, float terrainParameter, bool partial)
 {
     const std::u16string path = CMHill::GetHillFilePath(name, custom);
     try
@@ -37,16 +38,30 @@ void LoadHillTellingTheFile(const CMLanguageTable& texts, CMHill& hill, const st
     }
 }
 
-bool CheckHillReads(const CMLanguageTable& texts, const std::u16string& name, bool custom, std::u16string& message)
+bool CheckHillReads(const CMLanguageTable& texts, const std::u16string& name, bool custom, bool withFactors,
+                    std::u16string& message)
 {
+    CMHill hill;
     try
     {
-        CMHill hill;
         LoadHillTellingTheFile(texts, hill, name, custom, GetVisibilitySetting(), true);
     }
     catch (const CMException& error)
     {
         message = error.GetMessage();
+        return false;
+    }
+    if (!withFactors)
+        return true;
+    try
+    {
+        CMCustomFactors factors;
+        factors.LoadForHill(hill);
+    }
+    catch (const CMException&)
+    {
+        const std::u16string path = CMCustomFactors::GetFilePath(hill);
+        message = DescribeUnreadFile(texts, ShownUserFile(path), path);
         return false;
     }
     return true;

@@ -197,7 +197,8 @@ void CMPracticeHillScreen::OnEntryClicked(int32_t index)
     // A hill file that cannot be read is told here, before the menus are
     // left for a practice that could not start.
     std::u16string unread;
-    if (!CheckHillReads(*GetWindowManager()->GetLanguageTable(), entry.GetHillFile(), entry.IsCustom(), unread))
+    if (!CheckHillReads(*GetWindowManager()->GetLanguageTable(), entry.GetHillFile(), entry.IsCustom(), true,
+                        unread))
     {
         FrontEnd()->ShowMessage(unread);
         return;

@@ -201,7 +201,7 @@ void CMReplayInfoScreen::Play(int32_t)
     const std::u16string hill =
         custom ? *FrontEnd()->GetCustomHillCatalogue()->FindFileById(StripCustomMarker(id)) : id;
     std::u16string unread;
-    if (!CheckHillReads(*GetWindowManager()->GetLanguageTable(), hill, custom, unread))
+    if (!CheckHillReads(*GetWindowManager()->GetLanguageTable(), hill, custom, false, unread))
     {
         FrontEnd()->ShowMessage(unread);
         return;

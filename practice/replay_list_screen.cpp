@@ -213,7 +213,8 @@ void CMReplayListScreen::OnRowClicked(int32_t index)
     catch (const CMException&)
     {
         LogScreen("replay list error");
-        m_errorBox->SetText(DescribeUnreadFile(*GetWindowManager()->GetLanguageTable(), ShownUserFile(path), path));
+        m_errorBox->SetText(
+            DescribeUnreadFile(*GetWindowManager()->GetLanguageTable(), ShownUserFile(path), path));
         if (m_errorBox->GetParent() == nullptr)
             AddChild(m_errorBox.Get());
         ShowModalBox(m_errorBox.Get());

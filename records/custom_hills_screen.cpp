@@ -517,7 +517,7 @@ void CMCustomHillsScreen::OnInstalledHillClicked(int32_t row)
     // A hill file that cannot be read is told here, before the menus are
     // left for a practice that could not start.
     std::u16string unread;
-    if (!CheckHillReads(*GetWindowManager()->GetLanguageTable(), hill, true, unread))
+    if (!CheckHillReads(*GetWindowManager()->GetLanguageTable(), hill, true, true, unread))
     {
         FrontEnd()->ShowMessage(unread);
         return;

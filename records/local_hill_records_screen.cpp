@@ -211,7 +211,7 @@ void CMLocalHillRecordsScreen::LoadRowDetails(CMLocalHillRow& row)
         // in a few words why, and opening the hill tells what to do.
         row.SetText(CMLocalHillRow::kHolder, u"?");
         row.SetText(CMLocalHillRow::kDate, DescribeUnreadCause(*GetWindowManager()->GetLanguageTable(),
-                                                                FindUnreadFault(row.GetRecordPath())));
+                                                               FindUnreadFault(row.GetRecordPath())));
         row.SetText(CMLocalHillRow::kLength, u"?");
         return;
     }
@@ -244,7 +244,8 @@ void CMLocalHillRecordsScreen::OnRowClicked(int32_t index)
     catch (const CMException&)
     {
         const std::u16string& path = row.GetRecordPath();
-        frontEnd->ShowMessage(DescribeUnreadFile(*GetWindowManager()->GetLanguageTable(), ShownUserFile(path), path));
+        frontEnd->ShowMessage(
+            DescribeUnreadFile(*GetWindowManager()->GetLanguageTable(), ShownUserFile(path), path));
         return;
     }
     frontEnd->PushScreen(ScreenId::LocalHillRecord);

@@ -88,7 +88,8 @@ void CMPersonalHillRecordsScreen::OnPlayerClicked(int32_t index)
     catch (const CMException&)
     {
         // A damaged profile is told and not opened.
-        frontEnd->ShowMessage(DescribeUnreadFile(*GetWindowManager()->GetLanguageTable(), ShownUserFile(path), path));
+        frontEnd->ShowMessage(
+            DescribeUnreadFile(*GetWindowManager()->GetLanguageTable(), ShownUserFile(path), path));
         return;
     }
     frontEnd->PushScreen(ScreenId::OnlineHillRecords);

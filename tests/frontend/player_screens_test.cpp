@@ -255,8 +255,9 @@ TEST_F(PlayerScreensTest, ADamagedPlayerFileIsReportedAndTheEditorNotShown)
         const std::filesystem::path native =
             fetest::UserData::Native(u"Hovarin\\Players\\") / (std::string(key.begin(), key.end()) + ".plr");
         if (key == u"OtherRoot")
-            EXPECT_EQ(MessageText(), ReplaceAll(m_frontEnd->GetWindowManager()->GetLanguageTable()->GetText(u"RDBAD"),
-                                                u"%1", u"\"Hovarin/Players/OtherRoot.plr\""));
+            EXPECT_EQ(MessageText(),
+                      ReplaceAll(m_frontEnd->GetWindowManager()->GetLanguageTable()->GetText(u"RDBAD"), u"%1",
+                                 u"\"Hovarin/Players/OtherRoot.plr\""));
         EXPECT_EQ(MessageText().find(hvr4test::U16(native.parent_path().string())), std::u16string::npos);
         m_frontEnd->CloseMessage();
         EXPECT_EQ(fetest::ReadBytes(fetest::UserData::Native(u"Hovarin\\Players\\") /

@@ -22,6 +22,7 @@
 #include "gui/scroll_bars.h"
 #include "gui/sliders.h"
 #include "gui/wind_widgets.h"
+#include "hill/custom_hill_factors.h"
 #include "hill/hill_catalogue.h"
 #include "hill/hill_identity.h"
 #include "jump/replay.h"
@@ -509,6 +510,7 @@ TEST_F(PracticeScreens, ARowWhoseFileCannotBeReadIsToldAndOpensNothing)
                                                     "/data/custom-hills/Harjuvaara-HS104-FIN.xml");
     std::filesystem::path hillFile;
     std::filesystem::path replayFile;
+    std::filesystem::path factorsFile;
     uint32_t caseNumber = 0;
     CMFrontEnd& frontEnd = Make();
     const CMLanguageTable& texts = *WindowManager()->GetLanguageTable();
@@ -523,6 +525,7 @@ TEST_F(PracticeScreens, ARowWhoseFileCannotBeReadIsToldAndOpensNothing)
     enum class Row
     {
         kPracticeHill,
+        kPracticeFactors,
         kReplay,
         kReplayHill
     };
@@ -530,7 +533,10 @@ TEST_F(PracticeScreens, ARowWhoseFileCannotBeReadIsToldAndOpensNothing)
     {
         Row row;
         const char* name;
-    } rows[] = {{Row::kPracticeHill, "practice hill"}, {Row::kReplay, "replay"}, {Row::kReplayHill, "replay's hill"}};
+    } rows[] = {{Row::kPracticeHill, "practice hill"},
+                {Row::kPracticeFactors, "practice hill's factors"},
+                {Row::kReplay, "replay"},
+                {Row::kReplayHill, "replay's hill"}};
     for (const auto& row : rows)
     {
         for (const hvr4test::SpoilCase& spoil : hvr4test::kSpoilCases)
@@ -540,7 +546,7 @@ TEST_F(PracticeScreens, ARowWhoseFileCannotBeReadIsToldAndOpensNothing)
             // still has to see of the case before is of other files.
             while (frontEnd.GetDepth() > 1)
                 frontEnd.PopScreen(kPopDone);
-            for (const std::filesystem::path& path : {hillFile, replayFile})
+            for (const std::filesystem::path& path : {hillFile, replayFile, factorsFile})
             {
                 hvr4test::UnspoilAccess(path);
                 std::filesystem::remove_all(path);
@@ -552,6 +558,12 @@ TEST_F(PracticeScreens, ARowWhoseFileCannotBeReadIsToldAndOpensNothing)
             replayFile = fetest::UserData::Native(u"Hovarin\\Replays\\" + replayName + u".rpl");
             const std::string bytes = hillBytes + "<!-- " + std::to_string(caseNumber) + " -->";
             fetest::WriteBytes(hillFile, bytes);
+            const std::u16string factorsRelative = u"Hovarin\\Factors\\" + hillName + u"-C.xml";
+            factorsFile = fetest::UserData::Native(factorsRelative);
+            std::filesystem::create_directories(factorsFile.parent_path());
+            CMCustomFactors factors;
+            factors.SetGate(3.5f);
+            factors.Save(fetest::UserData::User(factorsRelative));
             CMHillIdentity identity;
             CMByteBuffer buffer(bytes.begin(), bytes.end());
             identity.Compute(buffer);
@@ -573,14 +585,17 @@ TEST_F(PracticeScreens, ARowWhoseFileCannotBeReadIsToldAndOpensNothing)
             }
             ASSERT_NE(frontEnd.GetCustomHillCatalogue()->FindFileById(id), nullptr);
 
-            const std::filesystem::path spoilt = row.row == Row::kReplay ? replayFile : hillFile;
-            const std::u16string shown = row.row == Row::kReplay
-                                             ? u"\"Hovarin/Replays/" + replayName + u".rpl\""
+            const std::filesystem::path spoilt = row.row == Row::kReplay            ? replayFile
+                                                 : row.row == Row::kPracticeFactors ? factorsFile
+                                                                                    : hillFile;
+            const std::u16string shown = row.row == Row::kReplay ? u"\"Hovarin/Replays/" + replayName + u".rpl\""
+                                         : row.row == Row::kPracticeFactors
+                                             ? u"\"Hovarin/Factors/" + hillName + u"-C.xml\""
                                              : u"\"Hovarin/Custom Hills/" + hillName + u".xml\"";
             CMMenuScreen* clicked = nullptr;
             std::u16string message;
             const int startedBefore = started.count;
-            if (row.row == Row::kPracticeHill)
+            if (row.row == Row::kPracticeHill || row.row == Row::kPracticeFactors)
             {
                 frontEnd.PushScreen(ScreenId::PracticeHill);
                 Pump();
@@ -637,4 +652,5 @@ TEST_F(PracticeScreens, ARowWhoseFileCannotBeReadIsToldAndOpensNothing)
     }
     hvr4test::UnspoilAccess(hillFile);
     hvr4test::UnspoilAccess(replayFile);
+    hvr4test::UnspoilAccess(factorsFile);
 }

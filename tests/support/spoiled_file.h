@@ -81,8 +81,8 @@ inline void UnspoilAccess(const std::filesystem::path& path)
 {
     std::error_code ignored;
     if (std::filesystem::is_regular_file(path, ignored))
-        std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
-                                     ignored);
+        std::filesystem::permissions(
+            path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, ignored);
 }
 
 } // namespace hvr4test
