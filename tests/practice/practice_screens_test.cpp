@@ -588,10 +588,10 @@ TEST_F(PracticeScreens, ARowWhoseFileCannotBeReadIsToldAndOpensNothing)
             const std::filesystem::path spoilt = row.row == Row::kReplay            ? replayFile
                                                  : row.row == Row::kPracticeFactors ? factorsFile
                                                                                     : hillFile;
-            const std::u16string shown = row.row == Row::kReplay ? u"\"Hovarin/Replays/" + replayName + u".rpl\""
-                                         : row.row == Row::kPracticeFactors
-                                             ? u"\"Hovarin/Factors/" + hillName + u"-C.xml\""
-                                             : u"\"Hovarin/Custom Hills/" + hillName + u".xml\"";
+            const std::u16string shown =
+                row.row == Row::kReplay            ? u"\"Hovarin/Replays/" + replayName + u".rpl\""
+                : row.row == Row::kPracticeFactors ? u"\"Hovarin/Factors/" + hillName + u"-C.xml\""
+                                                   : u"\"Hovarin/Custom Hills/" + hillName + u".xml\"";
             CMMenuScreen* clicked = nullptr;
             std::u16string message;
             const int startedBefore = started.count;
