@@ -8,6 +8,7 @@
 #include "core/file_list.h"
 #include "core/file_system.h"
 #include "core/language_table.h"
+#include "core/md5.h"
 #include "core/text_conversion.h"
 #include "engine/net/network.h"
 #include "engine/net/server_settings.h"
@@ -20,6 +21,8 @@
 #include "records/custom_hills_screen.h"
 #include "records/local_hill_records_screen.h"
 #include "records/local_hill_row.h"
+#include "records/online_hill_records_screen.h"
+#include "records/hill_record_row.h"
 #include "records/personal_hill_records_screen.h"
 #include "records/record_screens.h"
 #include "tests/records/records_fixture.h"
@@ -77,12 +80,14 @@ TEST_F(UnreadRecordRows, ARowWhoseFileCannotBeReadIsToldAndOpensNothing)
     auto& customHills = ScreenOf<CMCustomHillsScreen>(ScreenId::CustomHills);
     auto& players = ScreenOf<CMPersonalHillRecordsScreen>(ScreenId::PersonalHillRecords);
     auto& hills = ScreenOf<CMLocalHillRecordsScreen>(ScreenId::LocalHillRecords);
+    auto& playerRecords = ScreenOf<CMOnlineHillRecordsScreen>(ScreenId::OnlineHillRecords);
     customHills.Connect(CMCustomHillsScreen::kPracticeEvent, this, &UnreadRecordRows::Opened, 0);
 
     enum class Row
     {
         kCustomHill,
         kPlayer,
+        kRecordReplay,
         kHillRecords
     };
     const struct
@@ -92,6 +97,7 @@ TEST_F(UnreadRecordRows, ARowWhoseFileCannotBeReadIsToldAndOpensNothing)
         ScreenId list;
     } rows[] = {{Row::kCustomHill, "custom hill", ScreenId::CustomHills},
                 {Row::kPlayer, "player's records", ScreenId::PersonalHillRecords},
+                {Row::kRecordReplay, "record's replay", ScreenId::OnlineHillRecords},
                 {Row::kHillRecords, "hill's records", ScreenId::LocalHillRecords}};
     uint32_t caseNumber = 0;
     std::filesystem::path spoilt;
@@ -151,6 +157,33 @@ TEST_F(UnreadRecordRows, ARowWhoseFileCannotBeReadIsToldAndOpensNothing)
                 ASSERT_GE(index, 0);
                 EXPECT_NO_THROW(players.OnPlayerClicked(index));
             }
+            else if (row.row == Row::kRecordReplay)
+            {
+                const std::u16string name = u"Player" + UnsignedToText(caseNumber);
+                relative = u"Hovarin\\Replays\\" + name + u".rpl";
+                spoilt = fetest::UserData::Native(relative);
+                const std::string replay = "the replay's bytes";
+                fetest::WriteBytes(spoilt, replay);
+                CMPlayer player;
+                player.SetName(name);
+                player.SetHillRecord(u"Lindvika-HS104-NOR", u"2026-01-01", 150.5f, u"A", name,
+                                     ComputeMd5Text(replay.data(), static_cast<uint32_t>(replay.size())), true);
+                player.SaveAs(fetest::UserData::User(u"Hovarin\\Players\\" + name + u".plr"));
+                m_frontEnd->RefreshPlayers();
+                GameFrame();
+                m_frontEnd->PushScreen(ScreenId::PersonalHillRecords);
+                for (size_t k = 0; k < players.GetItems().size(); ++k)
+                    if (players.GetItems()[k]->GetFileName() == name)
+                        players.OnPlayerClicked(static_cast<int32_t>(k));
+                ASSERT_EQ(CurrentId(), ScreenId::OnlineHillRecords);
+                for (size_t k = 0; k < playerRecords.GetRows().size(); ++k)
+                    if (playerRecords.GetRows()[k]->GetKey() == u"Lindvika-HS104-NOR")
+                        index = static_cast<int32_t>(k);
+                ASSERT_GE(index, 0);
+                ASSERT_TRUE(hvr4test::SpoilFile(spoilt, spoil.spoil));
+                before = hvr4test::Snapshot(spoilt);
+                EXPECT_NO_THROW(playerRecords.OnReplayClicked(index));
+            }
             else
             {
                 relative = u"Hovarin\\Hill Records\\Lindvika-HS104-NOR.rec";
@@ -179,7 +212,20 @@ TEST_F(UnreadRecordRows, ARowWhoseFileCannotBeReadIsToldAndOpensNothing)
             std::u16string shown = u"\"" + ReplaceAll(relative, u"\\", u"/") + u"\"";
             EXPECT_EQ(CurrentId(), row.list);
             EXPECT_EQ(m_opened, 0);
-            EXPECT_EQ(U8(FrontEndMessage()), U8(ReplaceAll(texts.GetText(spoil.key), u"%1", shown)));
+            if (row.row == Row::kRecordReplay && spoil.spoil == hvr4test::Spoil::kCutInHalf)
+            {
+                // A replay cut short is one that was changed: the screen's
+                // own box says so and offers to remove the record.
+                EXPECT_EQ(FrontEndMessage(), u"");
+                EXPECT_NE(playerRecords.GetBox(5)->GetParent(), nullptr);
+                EXPECT_EQ(U8(playerRecords.GetBox(5)->GetMessage()->GetText()), U8(texts.GetText(u"PHRT024")));
+                playerRecords.GetBox(5)->OnButton(0);
+            }
+            else
+            {
+                EXPECT_EQ(playerRecords.GetBox(5)->GetParent(), nullptr);
+                EXPECT_EQ(U8(FrontEndMessage()), U8(ReplaceAll(texts.GetText(spoil.key), u"%1", shown)));
+            }
             EXPECT_EQ(U8(FrontEndMessage()).find(documents), std::string::npos);
             EXPECT_EQ(hvr4test::Snapshot(spoilt), before);
             m_frontEnd->CloseMessage();
