@@ -19,10 +19,10 @@
 #include "jumpers/player.h"
 #include "records/custom_hill_item.h"
 #include "records/custom_hills_screen.h"
+#include "records/hill_record_row.h"
 #include "records/local_hill_records_screen.h"
 #include "records/local_hill_row.h"
 #include "records/online_hill_records_screen.h"
-#include "records/hill_record_row.h"
 #include "records/personal_hill_records_screen.h"
 #include "records/record_screens.h"
 #include "tests/records/records_fixture.h"
@@ -167,7 +167,8 @@ TEST_F(UnreadRecordRows, ARowWhoseFileCannotBeReadIsToldAndOpensNothing)
                 CMPlayer player;
                 player.SetName(name);
                 player.SetHillRecord(u"Lindvika-HS104-NOR", u"2026-01-01", 150.5f, u"A", name,
-                                     ComputeMd5Text(replay.data(), static_cast<uint32_t>(replay.size())), true);
+                                     ComputeMd5Text(replay.data(), static_cast<uint32_t>(replay.size())),
+                                     true);
                 player.SaveAs(fetest::UserData::User(u"Hovarin\\Players\\" + name + u".plr"));
                 m_frontEnd->RefreshPlayers();
                 GameFrame();
@@ -218,7 +219,8 @@ TEST_F(UnreadRecordRows, ARowWhoseFileCannotBeReadIsToldAndOpensNothing)
                 // own box says so and offers to remove the record.
                 EXPECT_EQ(FrontEndMessage(), u"");
                 EXPECT_NE(playerRecords.GetBox(5)->GetParent(), nullptr);
-                EXPECT_EQ(U8(playerRecords.GetBox(5)->GetMessage()->GetText()), U8(texts.GetText(u"PHRT024")));
+                EXPECT_EQ(U8(playerRecords.GetBox(5)->GetMessage()->GetText()),
+                          U8(texts.GetText(u"PHRT024")));
                 playerRecords.GetBox(5)->OnButton(0);
             }
             else
