@@ -104,9 +104,19 @@ void CMPlayerListScreen::OnEntryClicked(int32_t index)
 {
     if (index < 0 || static_cast<size_t>(index) >= m_entries.size())
         return;
-    m_owner->PushPreparedScreen(
-        ScreenId::PlayerEdit,
-        [&] { m_owner->GetPlayerEditScreen()->SetPlayer(m_entries[index]->GetFileName()); });
+    const std::u16string& key = m_entries[static_cast<size_t>(index)]->GetFileName();
+    try
+    {
+        m_owner->GetPlayerEditScreen()->SetPlayer(key);
+    }
+    catch (const CMException&)
+    {
+        const std::u16string path = m_owner->GetPlayerFiles()->GetPath(key);
+        m_owner->ShowMessage(
+            DescribeUnreadFile(*GetWindowManager()->GetLanguageTable(), ShownUserFile(path), path));
+        return;
+    }
+    m_owner->PushScreen(ScreenId::PlayerEdit);
 }
 
 void CMPlayerListScreen::OnBack(int32_t)

@@ -8,8 +8,10 @@
 #include "engine/app/window_manager.h"
 #include "engine/graphics/render_device.h"
 #include "frontend/front_end.h"
+#include "frontend/kept_file.h"
 #include "frontend/player_columns.h"
 #include "frontend/screen_controls.h"
+#include "frontend/unwritten_file.h"
 #include "gui/buttons.h"
 #include "gui/edit_box.h"
 #include "gui/flag_sprite.h"
@@ -182,12 +184,19 @@ void CMStatisticsScreen::OnPlayerClicked(int32_t index)
 {
     if (index < 0 || static_cast<size_t>(index) >= m_items.size())
         return;
-    const auto open = [&]
+    const std::u16string path =
+        m_owner->GetPlayerFiles()->GetPath(m_items[static_cast<size_t>(index)]->GetFileName());
+    try
     {
-        const std::u16string path = m_owner->GetPlayerFiles()->GetPath(m_items[index]->GetFileName());
         m_owner->GetPlayerStatisticsScreen()->SetPlayer(path);
-    };
-    m_owner->PushPreparedScreen(ScreenId::PlayerStatistics, open);
+    }
+    catch (const CMException&)
+    {
+        m_owner->ShowMessage(
+            DescribeUnreadFile(*GetWindowManager()->GetLanguageTable(), ShownUserFile(path), path));
+        return;
+    }
+    m_owner->PushScreen(ScreenId::PlayerStatistics);
 }
 
 void CMStatisticsScreen::OnBack(int32_t)

@@ -10,6 +10,7 @@
 #include "frontend/front_end.h"
 #include "frontend/hill_info_target.h"
 #include "frontend/screen_log.h"
+#include "frontend/unread_hill.h"
 #include "gui/buttons.h"
 #include "gui/edit_box.h"
 #include "gui/grid_viewport.h"
@@ -193,6 +194,15 @@ void CMPracticeHillScreen::OnEntryClicked(int32_t index)
     if (index < 0 || static_cast<size_t>(index) >= m_entries.size())
         return;
     const CMHillListEntry& entry = *m_entries[static_cast<size_t>(index)];
+    // A hill file that cannot be read is told here, before the menus are
+    // left for a practice that could not start.
+    std::u16string unread;
+    if (!CheckHillReads(*GetWindowManager()->GetLanguageTable(), entry.GetHillFile(), entry.IsCustom(), true,
+                        unread))
+    {
+        FrontEnd()->ShowMessage(unread);
+        return;
+    }
     m_selectedHill = entry.GetHillFile();
     m_selectedCustom = entry.IsCustom();
     LogScreen("practice hill " + WideToUtf8(m_selectedHill));

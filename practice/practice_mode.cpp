@@ -12,6 +12,7 @@
 #include "engine/sprites/cursor.h"
 #include "frontend/loading_screen.h"
 #include "frontend/screen_log.h"
+#include "frontend/unread_hill.h"
 #include "gui/cursor_visibility.h"
 #include "gui/modal_box.h"
 #include "hill/custom_hill_factors.h"
@@ -159,7 +160,12 @@ void CMPracticeMode::Start()
     catch (const CMException& error)
     {
         m_hill.Reset();
-        ShowError(error.GetMessageText());
+        // The hill's own files, changed since the list looked at them, are
+        // told as the player knows them.
+        std::u16string unread;
+        const bool reads =
+            CheckHillReads(*GetWindowManager()->GetLanguageTable(), m_hillName, m_customHill, true, unread);
+        ShowError(reads ? error.GetMessage() : unread);
         return;
     }
     if (m_timeOfDay < m_hill->GetMinHour())

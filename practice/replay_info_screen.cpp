@@ -9,6 +9,7 @@
 #include "engine/graphics/render_device.h"
 #include "frontend/front_end.h"
 #include "frontend/screen_log.h"
+#include "frontend/unread_hill.h"
 #include "gui/buttons.h"
 #include "gui/label.h"
 #include "gui/modal_box.h"
@@ -191,6 +192,18 @@ void CMReplayInfoScreen::Play(int32_t)
     {
         LogScreen("replay hill missing");
         ShowBox(m_hillErrorBox.Get());
+        return;
+    }
+    // A hill file that cannot be read is told here, before the menus are
+    // left for a playback that could not start.
+    const std::u16string id = m_replay->GetHillId();
+    const bool custom = m_replay->IsCustomHill();
+    const std::u16string hill =
+        custom ? *FrontEnd()->GetCustomHillCatalogue()->FindFileById(StripCustomMarker(id)) : id;
+    std::u16string unread;
+    if (!CheckHillReads(*GetWindowManager()->GetLanguageTable(), hill, custom, false, unread))
+    {
+        FrontEnd()->ShowMessage(unread);
         return;
     }
     LogScreen("play replay");

@@ -10,7 +10,9 @@
 #include "core/user_folders.h"
 #include "engine/app/window_manager.h"
 #include "frontend/front_end.h"
+#include "frontend/kept_file.h"
 #include "frontend/screen_log.h"
+#include "frontend/unwritten_file.h"
 #include "gui/buttons.h"
 #include "gui/edit_box.h"
 #include "gui/grid_viewport.h"
@@ -199,9 +201,9 @@ void CMReplayListScreen::OnRowClicked(int32_t index)
     if (index < 0 || static_cast<size_t>(index) >= m_fileNames.size())
         return;
     const std::u16string& name = m_fileNames[static_cast<size_t>(index)];
+    const std::u16string path = GetUserFilePath(kReplaysFolder, name + u".rpl");
     try
     {
-        const std::u16string path = GetUserFilePath(kReplaysFolder, name + u".rpl");
         auto* info = static_cast<CMReplayInfoScreen*>(FrontEnd()->GetScreen(ScreenId::ReplayInfo));
         if (info == nullptr)
             return;
@@ -211,6 +213,8 @@ void CMReplayListScreen::OnRowClicked(int32_t index)
     catch (const CMException&)
     {
         LogScreen("replay list error");
+        m_errorBox->SetText(
+            DescribeUnreadFile(*GetWindowManager()->GetLanguageTable(), ShownUserFile(path), path));
         if (m_errorBox->GetParent() == nullptr)
             AddChild(m_errorBox.Get());
         ShowModalBox(m_errorBox.Get());

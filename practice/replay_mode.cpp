@@ -9,6 +9,7 @@
 #include "engine/sprites/cursor.h"
 #include "frontend/loading_screen.h"
 #include "frontend/screen_log.h"
+#include "frontend/unread_hill.h"
 #include "gui/cursor_visibility.h"
 #include "gui/modal_box.h"
 #include "hill/hill.h"
@@ -73,7 +74,12 @@ void CMReplayMode::Start()
         // A hill that is gone or damaged ends this playback, not the game.
         m_jumpScreen->ClearScene();
         m_hill.Reset();
-        ShowError(error.GetMessageText());
+        // The hill's own file, changed since the replay screen looked at it,
+        // is told as the player knows it.
+        std::u16string unread;
+        const bool reads = CheckHillReads(*windowManager->GetLanguageTable(), GetFileName(m_hillPath, false),
+                                          m_playedReplay->IsCustomHill(), false, unread);
+        ShowError(reads ? error.GetMessage() : unread);
         return;
     }
     RemoveChild(m_loadingScreen.Get());

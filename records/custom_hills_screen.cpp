@@ -17,6 +17,7 @@
 #include "frontend/front_end.h"
 #include "frontend/hill_info_target.h"
 #include "frontend/screen_log.h"
+#include "frontend/unread_hill.h"
 #include "gui/buttons.h"
 #include "gui/edit_box.h"
 #include "gui/grid_viewport.h"
@@ -512,7 +513,16 @@ void CMCustomHillsScreen::OnInstalledHillClicked(int32_t row)
 {
     if (row < 0 || static_cast<size_t>(row) >= m_installedRows.size())
         return;
-    m_selectedHill = m_installedRows[static_cast<size_t>(row)]->GetItem()->GetFileName();
+    const std::u16string hill = m_installedRows[static_cast<size_t>(row)]->GetItem()->GetFileName();
+    // A hill file that cannot be read is told here, before the menus are
+    // left for a practice that could not start.
+    std::u16string unread;
+    if (!CheckHillReads(*GetWindowManager()->GetLanguageTable(), hill, true, true, unread))
+    {
+        FrontEnd()->ShowMessage(unread);
+        return;
+    }
+    m_selectedHill = hill;
     FireEvent(kPracticeEvent);
 }
 

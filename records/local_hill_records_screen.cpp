@@ -10,7 +10,9 @@
 #include "engine/app/window_manager.h"
 #include "engine/graphics/render_device.h"
 #include "frontend/front_end.h"
+#include "frontend/kept_file.h"
 #include "frontend/screen_log.h"
+#include "frontend/unwritten_file.h"
 #include "gui/buttons.h"
 #include "gui/edit_box.h"
 #include "gui/grid_viewport.h"
@@ -205,10 +207,11 @@ void CMLocalHillRecordsScreen::LoadRowDetails(CMLocalHillRow& row)
     }
     catch (const CMException&)
     {
-        // A damaged or locked file must not end the browsing; opening the
-        // hill tells what is wrong with it.
+        // A damaged or locked file must not end the browsing; the row says
+        // in a few words why, and opening the hill tells what to do.
         row.SetText(CMLocalHillRow::kHolder, u"?");
-        row.SetText(CMLocalHillRow::kDate, u"?");
+        row.SetText(CMLocalHillRow::kDate, DescribeUnreadCause(*GetWindowManager()->GetLanguageTable(),
+                                                               FindUnreadFault(row.GetRecordPath())));
         row.SetText(CMLocalHillRow::kLength, u"?");
         return;
     }
@@ -238,10 +241,11 @@ void CMLocalHillRecordsScreen::OnRowClicked(int32_t index)
     {
         screen->Show(row.GetFileName(), row.IsCustom(), row.GetRecordPath());
     }
-    catch (const CMException& error)
+    catch (const CMException&)
     {
-        LogScreen("message " + WideToUtf8(error.GetMessage()));
-        frontEnd->ShowMessage(error.GetMessage());
+        const std::u16string& path = row.GetRecordPath();
+        frontEnd->ShowMessage(
+            DescribeUnreadFile(*GetWindowManager()->GetLanguageTable(), ShownUserFile(path), path));
         return;
     }
     frontEnd->PushScreen(ScreenId::LocalHillRecord);

@@ -3,6 +3,7 @@
 #include "core/byte_reader.h"
 #include "core/exception.h"
 #include "core/file_system.h"
+#include "core/language_table.h"
 #include "core/search_filter.h"
 #include "core/text_conversion.h"
 #include "core/user_folders.h"
@@ -11,8 +12,10 @@
 #include "engine/net/server_requests.h"
 #include "engine/net/server_settings.h"
 #include "frontend/front_end.h"
+#include "frontend/kept_file.h"
 #include "frontend/replay_info_target.h"
 #include "frontend/screen_log.h"
+#include "frontend/unwritten_file.h"
 #include "gui/button_group.h"
 #include "gui/buttons.h"
 #include "gui/check_box.h"
@@ -313,13 +316,14 @@ void CMOnlineHillRecordsScreen::OnReplayClicked(int32_t argument)
         return;
     const CMHillRecordRow& row = *m_rows[static_cast<size_t>(argument)];
     CMFrontEnd* frontEnd = FrontEnd();
+    std::u16string path;
     try
     {
         // The name comes from the player file: it must name a file in the
         // replay folder and nothing else.
         if (!jumper_files::IsUsableFileName(row.GetReplayName()))
             throw CMExceptionInvalidData();
-        const std::u16string path = GetUserFilePath(kReplaysFolder, row.GetReplayName() + u".rpl");
+        path = GetUserFilePath(kReplaysFolder, row.GetReplayName() + u".rpl");
         if (ComputeFileMd5Text(path) != row.GetReplayAuth())
             throw CMExceptionInvalidData();
         auto* target = dynamic_cast<CMReplayInfoTarget*>(frontEnd->GetScreen(ScreenId::ReplayInfo));
@@ -332,6 +336,15 @@ void CMOnlineHillRecordsScreen::OnReplayClicked(int32_t argument)
     }
     catch (const CMException&)
     {
+        // A replay that is there but cannot be read (a folder, a pipe, a file
+        // the game may not read) is neither missing nor changed: it is told
+        // as what it is, and the record is not offered for removal.
+        if (!path.empty() && FileExists(path) && FindUnreadFault(path) != UnreadFault::kDamaged)
+        {
+            frontEnd->ShowMessage(
+                DescribeUnreadFile(*GetWindowManager()->GetLanguageTable(), ShownUserFile(path), path));
+            return;
+        }
         m_replayProblemKey = row.GetKey();
         ShowBox(kReplayProblem);
         return;

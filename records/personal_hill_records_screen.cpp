@@ -5,8 +5,10 @@
 #include "core/text_conversion.h"
 #include "engine/app/window_manager.h"
 #include "frontend/front_end.h"
+#include "frontend/kept_file.h"
 #include "frontend/player_columns.h"
 #include "frontend/screen_log.h"
+#include "frontend/unwritten_file.h"
 #include "gui/buttons.h"
 #include "gui/grid_viewport.h"
 #include "gui/modal_box.h"
@@ -83,11 +85,11 @@ void CMPersonalHillRecordsScreen::OnPlayerClicked(int32_t index)
     {
         screen->SetPlayer(path);
     }
-    catch (const CMException& error)
+    catch (const CMException&)
     {
         // A damaged profile is told and not opened.
-        LogScreen("message " + WideToUtf8(error.GetMessage()));
-        frontEnd->ShowMessage(error.GetMessage());
+        frontEnd->ShowMessage(
+            DescribeUnreadFile(*GetWindowManager()->GetLanguageTable(), ShownUserFile(path), path));
         return;
     }
     frontEnd->PushScreen(ScreenId::OnlineHillRecords);

@@ -14,6 +14,7 @@
 #include "engine/app/window_manager.h"
 #include "engine/graphics/render_device.h"
 #include "frontend/front_end.h"
+#include "frontend/unread_hill.h"
 #include "gui/buttons.h"
 #include "gui/check_box.h"
 #include "gui/drop_down_list.h"
@@ -300,7 +301,8 @@ void CMCompetitionSetupScreen::Open(const std::u16string& hillFile, bool custom,
 {
     {
         CMCountedPtr<CMHill> hill(new CMHill());
-        hill->Load(CMHill::GetHillFilePath(hillFile, custom), custom, GetVisibilitySetting(), true);
+        LoadHillTellingTheFile(*GetWindowManager()->GetLanguageTable(), *hill, hillFile, custom,
+                               GetVisibilitySetting(), true);
         m_earliestHour = hill->GetMinHour();
         m_latestHour = hill->GetMaxHour();
     }

@@ -8,7 +8,10 @@
 #include "core/user_folders.h"
 #include "engine/app/window_manager.h"
 #include "frontend/front_end.h"
+#include "frontend/kept_file.h"
 #include "frontend/screen_log.h"
+#include "frontend/unread_hill.h"
+#include "frontend/unwritten_file.h"
 #include "gui/buttons.h"
 #include "gui/factors_dialog.h"
 #include "gui/label.h"
@@ -50,13 +53,26 @@ CMEditCompScreen::~CMEditCompScreen()
 
 void CMEditCompScreen::LoadHillInfo(const std::u16string& fileName, bool custom)
 {
+    const CMLanguageTable& texts = *GetWindowManager()->GetLanguageTable();
+    // Both files read before anything changes: one that cannot be read
+    // leaves the screen as it was, and is told as the player knows it.
     CMCountedPtr<CMHill> hill(new CMHill());
-    hill->Load(CMHill::GetHillFilePath(fileName, custom), custom, GetVisibilitySetting(), true);
+    LoadHillTellingTheFile(texts, *hill, fileName, custom, GetVisibilitySetting(), true);
+    CMCustomFactors factors;
+    try
+    {
+        factors.LoadForHill(*hill);
+    }
+    catch (const CMException&)
+    {
+        const std::u16string path = CMCustomFactors::GetFilePath(*hill);
+        throw CMExceptionFile(DescribeUnreadFile(texts, ShownUserFile(path), path));
+    }
     m_hill = hill;
-    m_factors.LoadForHill(*m_hill);
+    m_factors = factors;
     ShowFactors();
     const CMHillName name(m_hill->GetFileName(), custom);
-    m_titleText = GetWindowManager()->GetLanguageTable()->GetText(u"HITIT") + u" - " + name.GetDisplayName();
+    m_titleText = texts.GetText(u"HITIT") + u" - " + name.GetDisplayName();
     SetTitle(m_titleText);
     LogScreen("hill information " + WideToUtf8(fileName));
 }

@@ -251,11 +251,14 @@ TEST_F(PlayerScreensTest, ADamagedPlayerFileIsReportedAndTheEditorNotShown)
         Pump();
         EXPECT_EQ(m_frontEnd->GetCurrentScreen(), &list);
         EXPECT_FALSE(MessageText().empty());
-        // The path as the player finds it on disk.
+        // The file as the player knows it, not where the machine keeps it.
         const std::filesystem::path native =
             fetest::UserData::Native(u"Hovarin\\Players\\") / (std::string(key.begin(), key.end()) + ".plr");
         if (key == u"OtherRoot")
-            EXPECT_EQ(MessageText(), u"Invalid file: " + hvr4test::U16(native.string()));
+            EXPECT_EQ(MessageText(),
+                      ReplaceAll(m_frontEnd->GetWindowManager()->GetLanguageTable()->GetText(u"RDBAD"), u"%1",
+                                 u"\"Hovarin/Players/OtherRoot.plr\""));
+        EXPECT_EQ(MessageText().find(hvr4test::U16(native.parent_path().string())), std::u16string::npos);
         m_frontEnd->CloseMessage();
         EXPECT_EQ(fetest::ReadBytes(fetest::UserData::Native(u"Hovarin\\Players\\") /
                                     (std::string(key.begin(), key.end()) + ".plr")),

@@ -1,6 +1,9 @@
 // The practice and replay screens of the front end: the hill choice, the
 // practice settings, the replay list and the replay information screen.
+#include <chrono>
+#include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -19,7 +22,9 @@
 #include "gui/scroll_bars.h"
 #include "gui/sliders.h"
 #include "gui/wind_widgets.h"
+#include "hill/custom_hill_factors.h"
 #include "hill/hill_catalogue.h"
+#include "hill/hill_identity.h"
 #include "jump/replay.h"
 #include "jumpers/jumper_preview.h"
 #include "jumpers/outfit_editor.h"
@@ -32,6 +37,7 @@
 #include "practice/replay_mode.h"
 #include "tests/frontend/screens_fixture.h"
 #include "tests/practice/practice_test_support.h"
+#include "tests/support/spoiled_file.h"
 #include "tests/support/text_span.h"
 
 namespace
@@ -493,3 +499,158 @@ TEST_P(PracticeSettingsAtSize, TheJumperPreviewEndsAboveTheOutfitEditor)
 INSTANTIATE_TEST_SUITE_P(Sizes, PracticeSettingsAtSize, ::testing::ValuesIn(hvr4test::kDisplaySizes));
 
 } // namespace
+
+// A click on a row whose file cannot be read, for each list that opens one
+// and each way the file can stand in the way: nothing is opened or started,
+// the list stays, the player reads why with the file as he knows it, and
+// what stands there is left as it was.
+TEST_F(PracticeScreens, ARowWhoseFileCannotBeReadIsToldAndOpensNothing)
+{
+    const std::string hillBytes = fetest::ReadBytes(std::string(std::getenv("HVR4_SOURCE_DIR")) +
+                                                    "/data/custom-hills/Harjuvaara-HS104-FIN.xml");
+    std::filesystem::path hillFile;
+    std::filesystem::path replayFile;
+    std::filesystem::path factorsFile;
+    uint32_t caseNumber = 0;
+    CMFrontEnd& frontEnd = Make();
+    const CMLanguageTable& texts = *WindowManager()->GetLanguageTable();
+    const std::string documents = fetest::UserData::Native(u"").string();
+    auto& hills = Screen<CMPracticeHillScreen>(ScreenId::PracticeHill);
+    auto& list = Screen<CMReplayListScreen>(ScreenId::ReplayList);
+    auto& info = Screen<CMReplayInfoScreen>(ScreenId::ReplayInfo);
+    Counter started;
+    hills.Connect(CMPracticeHillScreen::kHillChosenEvent, &started, &Counter::On, 0);
+    info.Connect(CMReplayInfoScreen::kPlayEvent, &started, &Counter::On, 0);
+
+    enum class Row
+    {
+        kPracticeHill,
+        kPracticeFactors,
+        kReplay,
+        kReplayHill
+    };
+    const struct
+    {
+        Row row;
+        const char* name;
+    } rows[] = {{Row::kPracticeHill, "practice hill"},
+                {Row::kPracticeFactors, "practice hill's factors"},
+                {Row::kReplay, "replay"},
+                {Row::kReplayHill, "replay's hill"}};
+    for (const auto& row : rows)
+    {
+        for (const hvr4test::SpoilCase& spoil : hvr4test::kSpoilCases)
+        {
+            SCOPED_TRACE(std::string(row.name) + ", " + spoil.name);
+            // Whole files of names of their own, so that what the front end
+            // still has to see of the case before is of other files.
+            while (frontEnd.GetDepth() > 1)
+                frontEnd.PopScreen(kPopDone);
+            for (const std::filesystem::path& path : {hillFile, replayFile, factorsFile})
+            {
+                hvr4test::UnspoilAccess(path);
+                std::filesystem::remove_all(path);
+            }
+            ++caseNumber;
+            const std::u16string hillName = u"Hill" + UnsignedToText(caseNumber) + u"-HS104-FIN";
+            const std::u16string replayName = u"Jump" + UnsignedToText(caseNumber);
+            hillFile = fetest::UserData::Native(u"Hovarin\\Custom Hills\\" + hillName + u".xml");
+            replayFile = fetest::UserData::Native(u"Hovarin\\Replays\\" + replayName + u".rpl");
+            const std::string bytes = hillBytes + "<!-- " + std::to_string(caseNumber) + " -->";
+            fetest::WriteBytes(hillFile, bytes);
+            const std::u16string factorsRelative = u"Hovarin\\Factors\\" + hillName + u"-C.xml";
+            factorsFile = fetest::UserData::Native(factorsRelative);
+            std::filesystem::create_directories(factorsFile.parent_path());
+            CMCustomFactors factors;
+            factors.SetGate(3.5f);
+            factors.Save(fetest::UserData::User(factorsRelative));
+            CMHillIdentity identity;
+            CMByteBuffer buffer(bytes.begin(), bytes.end());
+            identity.Compute(buffer);
+            const std::u16string id = identity.GetId();
+            CMReplay replay;
+            replay.SetHillFile(hillName + u".xml", id);
+            replay.SetGameVersion(u"v1.13.0");
+            replay.SetPlayVersion(CMReplay::kPlayVersion);
+            replay.SetPlayer(u"Anna");
+            replay.AddFrame(0, false, false, 0);
+            const std::u16string replayPath = ReplayPath(replayName);
+            replay.Write(&replayPath, nullptr);
+            Rescan();
+            // The catalogue reads the folder on its own thread.
+            for (int i = 0; i < 500 && frontEnd.GetCustomHillCatalogue()->FindFileById(id) == nullptr; ++i)
+            {
+                frontEnd.GetCustomHillCatalogue()->ProcessChanges();
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            ASSERT_NE(frontEnd.GetCustomHillCatalogue()->FindFileById(id), nullptr);
+
+            const std::filesystem::path spoilt = row.row == Row::kReplay            ? replayFile
+                                                 : row.row == Row::kPracticeFactors ? factorsFile
+                                                                                    : hillFile;
+            const std::u16string shown =
+                row.row == Row::kReplay            ? u"\"Hovarin/Replays/" + replayName + u".rpl\""
+                : row.row == Row::kPracticeFactors ? u"\"Hovarin/Factors/" + hillName + u"-C.xml\""
+                                                   : u"\"Hovarin/Custom Hills/" + hillName + u".xml\"";
+            CMMenuScreen* clicked = nullptr;
+            std::u16string message;
+            const int startedBefore = started.count;
+            if (row.row == Row::kPracticeHill || row.row == Row::kPracticeFactors)
+            {
+                frontEnd.PushScreen(ScreenId::PracticeHill);
+                Pump();
+                clicked = &hills;
+                ASSERT_TRUE(hvr4test::SpoilFile(spoilt, spoil.spoil));
+                const std::string before = hvr4test::Snapshot(spoilt);
+                int32_t index = -1;
+                for (size_t k = 0; k < hills.GetEntries().size(); ++k)
+                    if (hills.GetEntries()[k]->GetHillFile() == hillName)
+                        index = static_cast<int32_t>(k);
+                ASSERT_GE(index, 0);
+                EXPECT_NO_THROW(hills.OnEntryClicked(index));
+                Pump();
+                message = MessageText();
+                EXPECT_EQ(hvr4test::Snapshot(spoilt), before);
+            }
+            else
+            {
+                frontEnd.PushScreen(ScreenId::ReplayList);
+                Pump();
+                ASSERT_EQ(list.GetMatching().size(), 1u);
+                clicked = &list;
+                if (row.row == Row::kReplayHill)
+                {
+                    list.OnRowClicked(0);
+                    Pump();
+                    ASSERT_EQ(frontEnd.GetCurrentScreen(), &info);
+                    clicked = &info;
+                }
+                ASSERT_TRUE(hvr4test::SpoilFile(spoilt, spoil.spoil));
+                const std::string before = hvr4test::Snapshot(spoilt);
+                if (row.row == Row::kReplay)
+                {
+                    EXPECT_NO_THROW(list.OnRowClicked(0));
+                    Pump();
+                    EXPECT_EQ(list.GetErrorBox()->GetParent(), &list);
+                    message = list.GetErrorBox()->GetMessage()->GetText();
+                    list.GetErrorBox()->OnButton(0);
+                }
+                else
+                {
+                    EXPECT_NO_THROW(info.Play(0));
+                    Pump();
+                    message = MessageText();
+                }
+                EXPECT_EQ(hvr4test::Snapshot(spoilt), before);
+            }
+            EXPECT_EQ(frontEnd.GetCurrentScreen(), clicked);
+            EXPECT_EQ(started.count, startedBefore);
+            EXPECT_EQ(U8(message), U8(ReplaceAll(texts.GetText(spoil.key), u"%1", shown)));
+            EXPECT_EQ(U8(message).find(documents), std::string::npos);
+            frontEnd.CloseMessage();
+        }
+    }
+    hvr4test::UnspoilAccess(hillFile);
+    hvr4test::UnspoilAccess(replayFile);
+    hvr4test::UnspoilAccess(factorsFile);
+}
