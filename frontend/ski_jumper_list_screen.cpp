@@ -15,6 +15,7 @@
 #include "gui/grid_viewport.h"
 #include "gui/list_buttons.h"
 #include "gui/scroll_bars.h"
+#include "gui/unread_entry.h"
 
 CMSkiJumperListScreen::CMSkiJumperListScreen(CMFrontEnd* frontEnd) : CMMenuScreen(frontEnd), m_owner(frontEnd)
 {
@@ -29,10 +30,12 @@ CMSkiJumperListScreen::CMSkiJumperListScreen(CMFrontEnd* frontEnd) : CMMenuScree
     m_back.Reset(new CMTextButton(windowManager, texts.GetText(u"BACK"), 50.0f, 892.0f, 280.0f, 35.0f));
     m_back->Connect(CMUiEvent::kClick, this, &CMSkiJumperListScreen::OnBack, 0);
     AddChild(m_back.Get());
-    m_newButton.Reset(new CMTextButton(windowManager, texts.GetText(u"WCP001"), 1040.0f, 892.0f, 190.0f, 35.0f));
+    m_newButton.Reset(
+        new CMTextButton(windowManager, texts.GetText(u"WCP001"), 1040.0f, 892.0f, 190.0f, 35.0f));
     m_newButton->Connect(CMUiEvent::kClick, this, &CMSkiJumperListScreen::OnNewJumper, 0);
     AddChild(m_newButton.Get());
-    m_filter.Reset(new CMEditBox(windowManager, 24, 50.0f, 843.0f, 190.0f, 30.0f, texts.GetText(u"FILTER").c_str()));
+    m_filter.Reset(
+        new CMEditBox(windowManager, 24, 50.0f, 843.0f, 190.0f, 30.0f, texts.GetText(u"FILTER").c_str()));
     m_filter->SetNotifyEachChange(true);
     m_filter->SetTypeAhead(true);
     m_filter->SetClearOnClick(true);
@@ -109,7 +112,7 @@ void CMSkiJumperListScreen::LoadPlayerMap()
 uint32_t CMSkiJumperListScreen::ColourOf(size_t index) const
 {
     if (!m_unreadCauses[index].empty())
-        return kUnreadColour;
+        return kUnreadEntryColour;
     return m_map.GetPlayer(m_entries[index]->GetKey()).empty() ? kComputerColour : kPlayerColour;
 }
 
@@ -118,7 +121,7 @@ void CMSkiJumperListScreen::ShowUnread(size_t index, const std::u16string& cause
     m_unreadCauses[index] = cause;
     CMFlagListButton& entry = *m_entries[index];
     const std::u16string name = CMNameWithNation(entry.GetKey()).GetName();
-    entry.SetName(cause.empty() ? name : name + u" (" + cause + u")");
+    entry.SetName(NameWithUnreadCause(name, cause));
     entry.SetBaseColour(ColourOf(index));
 }
 
@@ -157,7 +160,8 @@ void CMSkiJumperListScreen::ApplyFilter(int32_t keep)
     {
         if (!entry->MatchesFilter(filter))
             continue;
-        entry->SetPosition(static_cast<float>(shown / rows) * 408.0f, static_cast<float>(shown % rows) * 30.0f);
+        entry->SetPosition(static_cast<float>(shown / rows) * 408.0f,
+                           static_cast<float>(shown % rows) * 30.0f);
         m_listView->AddChild(entry.Get());
         ++shown;
     }

@@ -25,8 +25,6 @@ class CMSkiJumperListScreen : public CMMenuScreen, public CMFileListListener
 public:
     static constexpr uint32_t kPlayerColour = 0xCCFFFFu;
     static constexpr uint32_t kComputerColour = 0xFFFF77u;
-    // A jumper whose file cannot be read, his name followed by why.
-    static constexpr uint32_t kUnreadColour = 0xFF0000u;
 
     explicit CMSkiJumperListScreen(CMFrontEnd* frontEnd);
     ~CMSkiJumperListScreen() override;

@@ -5,6 +5,7 @@
 #include "engine/sprites/sprite_quad.h"
 #include "gui/buttons.h"
 #include "gui/drag_handle.h"
+#include "gui/unread_entry.h"
 #include "gui/widget_sheet.h"
 
 namespace
@@ -160,13 +161,13 @@ void CMListRowBase::SetMissing(bool missing)
 void CMListRowBase::SetUnreadCause(const std::u16string& cause)
 {
     m_unreadCause = cause;
-    m_main->SetName(cause.empty() ? m_name : m_name + u" (" + cause + u")");
+    m_main->SetName(NameWithUnreadCause(m_name, cause));
     ShowMainColour();
 }
 
 void CMListRowBase::ShowMainColour()
 {
-    m_main->SetBaseColour(m_missing || !m_unreadCause.empty() ? kNoMember : m_mainColour);
+    m_main->SetBaseColour(m_missing ? kNoMember : !m_unreadCause.empty() ? kUnreadEntryColour : m_mainColour);
 }
 
 void CMListRowBase::SetData(const std::u16string& name, const std::u16string& nationCode,

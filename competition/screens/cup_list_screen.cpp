@@ -14,6 +14,7 @@
 #include "gui/grid_viewport.h"
 #include "gui/label.h"
 #include "gui/scroll_bars.h"
+#include "gui/unread_entry.h"
 #include "jumpers/season/cup.h"
 
 namespace
@@ -21,8 +22,6 @@ namespace
 
 constexpr float kCellWidth = 393.0f;
 constexpr float kCellHeight = 30.0f;
-constexpr uint32_t kUnreadColour = 0xFF0000u;
-
 // A cell's button whose caption is red at rest while its cup cannot be
 // read; pointed at or pressed it answers as any other.
 class CMCupCellButton : public CMMenuItemButton
@@ -44,7 +43,7 @@ public:
     {
         CMMenuItemButton::ShowNormal();
         if (m_unread)
-            GetCaption()->SetColour(kUnreadColour);
+            GetCaption()->SetColour(kUnreadEntryColour);
     }
 
 private:
@@ -64,7 +63,7 @@ CMCupListCell::CMCupListCell(CMWindowManager* windowManager, const std::u16strin
 void CMCupListCell::SetUnreadCause(const std::u16string& cause)
 {
     m_unreadCause = cause;
-    m_button->GetCaption()->SetText(cause.empty() ? m_text : m_text + u" (" + cause + u")");
+    m_button->GetCaption()->SetText(NameWithUnreadCause(m_text, cause));
     static_cast<CMCupCellButton*>(m_button.Get())->SetUnread(!cause.empty());
 }
 

@@ -4,6 +4,7 @@
 #include "gui/buttons.h"
 #include "gui/list_buttons.h"
 #include "gui/team_rows.h"
+#include "gui/unread_entry.h"
 
 namespace
 {
@@ -47,13 +48,13 @@ void CMTeamPoolRow::SetBaseColour(uint32_t colour)
 void CMTeamPoolRow::SetUnreadCause(const std::u16string& cause)
 {
     m_unreadCause = cause;
-    m_list->SetName(cause.empty() ? m_name : m_name + u" (" + cause + u")");
+    m_list->SetName(NameWithUnreadCause(m_name, cause));
     ShowColour();
 }
 
 void CMTeamPoolRow::ShowColour()
 {
-    m_list->SetBaseColour(m_unreadCause.empty() ? m_colour : kNoPlayer);
+    m_list->SetBaseColour(m_unreadCause.empty() ? m_colour : kUnreadEntryColour);
 }
 
 bool CMTeamPoolRow::MatchesFilter(const CMSearchFilter& filter) const

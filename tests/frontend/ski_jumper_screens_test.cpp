@@ -16,6 +16,7 @@
 #include "gui/scroll_bars.h"
 #include "gui/selection_dialog.h"
 #include "gui/sliders.h"
+#include "gui/unread_entry.h"
 #include "jumpers/player.h"
 #include "jumpers/player_map.h"
 #include "jumpers/ski_jumper.h"
@@ -141,7 +142,8 @@ TEST_F(SkiJumperScreensTest, TheFilterMatchesWordBeginningsCodesAndStarredWords)
     {
         List().GetFilterBox()->SetText(c.filter, true);
         Pump();
-        EXPECT_EQ(ShownNames(), c.shown) << std::string(c.filter, c.filter + std::char_traits<char16_t>::length(c.filter));
+        EXPECT_EQ(ShownNames(), c.shown)
+            << std::string(c.filter, c.filter + std::char_traits<char16_t>::length(c.filter));
         EXPECT_EQ(List().GetScrollBar()->GetItemCount(), c.shown.empty() ? 0u : 1u);
     }
     // A name without a nation suffix is all name.
@@ -194,7 +196,8 @@ TEST_F(SkiJumperScreensTest, ADamagedMapIsReportedOnceAndLeftAlone)
     List().OnPlayerMapChanged();
     Pump();
     EXPECT_EQ(MessageText(), u"");
-    EXPECT_EQ(fetest::ReadBytes(fetest::UserData::Native(u"Hovarin\\Offline Game\\Player Map.xml")), "<playermap");
+    EXPECT_EQ(fetest::ReadBytes(fetest::UserData::Native(u"Hovarin\\Offline Game\\Player Map.xml")),
+              "<playermap");
 }
 
 // The editor writes only the files its change reaches: the jumper's file for
@@ -247,7 +250,8 @@ TEST_F(SkiJumperScreensTest, OnlyTheFilesTheChangeReachesAreWritten)
         EXPECT_EQ(fetest::ReadBytes(NativeJumper(u"Anna-FIN")) != jumperBefore, c.jumperWritten);
         EXPECT_EQ(fetest::ReadBytes(mapFile) != mapBefore, c.mapWritten);
         EXPECT_EQ(WideToUtf8(MessageText()),
-                  c.told ? WideToUtf8(ReplaceAll(T(u"EDNOWRITE"), u"%1", u"\"Hovarin/Offline Game/Player Map.xml\""))
+                  c.told ? WideToUtf8(
+                               ReplaceAll(T(u"EDNOWRITE"), u"%1", u"\"Hovarin/Offline Game/Player Map.xml\""))
                          : "");
         if (c.mapWritten)
         {
@@ -392,7 +396,8 @@ TEST_F(SkiJumperScreensTest, LeavingWithoutAChangeWritesNothing)
     m_frontEnd->PopScreen(kPopDone);
     Pump();
     Rescan();
-    EXPECT_EQ(fetest::FilesIn(u"Hovarin\\Ski Jumpers"), (std::vector<std::string>{"Anna-FIN.xml", "Bad\xff name-NOR.xml"}));
+    EXPECT_EQ(fetest::FilesIn(u"Hovarin\\Ski Jumpers"),
+              (std::vector<std::string>{"Anna-FIN.xml", "Bad\xff name-NOR.xml"}));
     EXPECT_EQ(fetest::ReadBytes(NativeJumper(u"Anna-FIN")), stored);
     EXPECT_EQ(MessageText(), u"");
 
@@ -400,7 +405,8 @@ TEST_F(SkiJumperScreensTest, LeavingWithoutAChangeWritesNothing)
     OpenEditor(bad);
     Editor().GetYearBox()->SetText(u"1985", true);
     LeaveEditor();
-    EXPECT_EQ(fetest::FilesIn(u"Hovarin\\Ski Jumpers"), (std::vector<std::string>{"Anna-FIN.xml", "Bad\xff name-NOR.xml"}));
+    EXPECT_EQ(fetest::FilesIn(u"Hovarin\\Ski Jumpers"),
+              (std::vector<std::string>{"Anna-FIN.xml", "Bad\xff name-NOR.xml"}));
     CMSkiJumper saved;
     saved.Load(JumperPath(bad));
     EXPECT_EQ(saved.GetYearOfBirth(), 1985u);
@@ -431,7 +437,8 @@ TEST_F(SkiJumperScreensTest, ANameThatCannotBeKeptIsAskedForAgain)
     Pump();
     Rescan();
     EXPECT_FALSE(EditorShown());
-    EXPECT_EQ(fetest::FilesIn(u"Hovarin\\Ski Jumpers"), (std::vector<std::string>{"Anna-FIN.xml", "Cid-.xml"}));
+    EXPECT_EQ(fetest::FilesIn(u"Hovarin\\Ski Jumpers"),
+              (std::vector<std::string>{"Anna-FIN.xml", "Cid-.xml"}));
 
     // A stored jumper whose name was cleared: asked too; left by other means,
     // it keeps its name and takes the rest.
@@ -444,7 +451,8 @@ TEST_F(SkiJumperScreensTest, ANameThatCannotBeKeptIsAskedForAgain)
     EXPECT_EQ(MessageText(), asked);
     m_frontEnd->CloseMessage();
     LeaveEditor();
-    EXPECT_EQ(fetest::FilesIn(u"Hovarin\\Ski Jumpers"), (std::vector<std::string>{"Anna-FIN.xml", "Cid-.xml"}));
+    EXPECT_EQ(fetest::FilesIn(u"Hovarin\\Ski Jumpers"),
+              (std::vector<std::string>{"Anna-FIN.xml", "Cid-.xml"}));
     CMSkiJumper saved;
     saved.Load(JumperPath(u"Anna-FIN"));
     EXPECT_EQ(saved.GetYearOfBirth(), 2002u);
@@ -545,17 +553,18 @@ TEST_F(SkiJumperScreensTest, ADamagedJumperIsReportedAndTheEditorNotShown)
         // Shown on his entry before and after the click.
         EXPECT_EQ(List().GetEntry(index)->GetName(),
                   key.substr(0, key.find(u'-')) + u" (" + T(u"RDROWBAD") + u")");
-        EXPECT_EQ(List().GetEntry(index)->GetBaseColour(), CMSkiJumperListScreen::kUnreadColour);
+        EXPECT_EQ(List().GetEntry(index)->GetBaseColour(), kUnreadEntryColour);
         List().OnEntryClicked(static_cast<int32_t>(index));
         Pump();
         EXPECT_EQ(m_frontEnd->GetCurrentScreen(), &List());
         // Named as the player knows the file, without the machine's path.
         EXPECT_EQ(WideToUtf8(MessageText()),
                   WideToUtf8(ReplaceAll(T(u"RDBAD"), u"%1", u"\"Hovarin/Ski Jumpers/" + key + u".xml\"")));
-        EXPECT_EQ(List().GetEntry(index)->GetBaseColour(), CMSkiJumperListScreen::kUnreadColour);
+        EXPECT_EQ(List().GetEntry(index)->GetBaseColour(), kUnreadEntryColour);
         m_frontEnd->CloseMessage();
     }
-    EXPECT_EQ(fetest::FilesIn(u"Hovarin\\Ski Jumpers"), (std::vector<std::string>{"Broken-FIN.xml", "Cut-FIN.xml"}));
+    EXPECT_EQ(fetest::FilesIn(u"Hovarin\\Ski Jumpers"),
+              (std::vector<std::string>{"Broken-FIN.xml", "Cut-FIN.xml"}));
 }
 
 TEST_F(SkiJumperScreensTest, AFailedSaveLeavesTheFilesAndTheMapAndIsShown)
@@ -567,7 +576,8 @@ TEST_F(SkiJumperScreensTest, AFailedSaveLeavesTheFilesAndTheMapAndIsShown)
     map.Set(u"Anna-FIN", u"Pat");
     map.Save(fetest::MapPath());
     const std::string jumperBefore = fetest::ReadBytes(NativeJumper(u"Anna-FIN"));
-    const std::string mapBefore = fetest::ReadBytes(fetest::UserData::Native(u"Hovarin\\Offline Game\\Player Map.xml"));
+    const std::string mapBefore =
+        fetest::ReadBytes(fetest::UserData::Native(u"Hovarin\\Offline Game\\Player Map.xml"));
     KeyLog log;
     m_frontEnd->AddSkiJumperKeyListener(&log);
     OpenEditor(u"Anna-FIN");
@@ -583,7 +593,8 @@ TEST_F(SkiJumperScreensTest, AFailedSaveLeavesTheFilesAndTheMapAndIsShown)
               WideToUtf8(ReplaceAll(T(u"EDNOWRITE"), u"%1", u"\"Hovarin/Ski Jumpers/Bea-FIN.xml\"")));
     EXPECT_EQ(fetest::FilesIn(u"Hovarin\\Ski Jumpers"), (std::vector<std::string>{"Anna-FIN.xml"}));
     EXPECT_EQ(fetest::ReadBytes(NativeJumper(u"Anna-FIN")), jumperBefore);
-    EXPECT_EQ(fetest::ReadBytes(fetest::UserData::Native(u"Hovarin\\Offline Game\\Player Map.xml")), mapBefore);
+    EXPECT_EQ(fetest::ReadBytes(fetest::UserData::Native(u"Hovarin\\Offline Game\\Player Map.xml")),
+              mapBefore);
     EXPECT_TRUE(log.changes.empty());
 }
 
@@ -599,7 +610,8 @@ TEST_F(SkiJumperScreensTest, InARunningSeasonAFailedSaveIsToldByWhatTheFileIs)
     jumper.SetNation(u"FIN");
     jumper.Save(fetest::UserData::User(u"Hovarin\\Runtime\\Ski Jumpers\\") + u"Anna-FIN.xml");
     CMPlayerMap().Save(fetest::UserData::User(u"Hovarin\\Runtime\\") + u"Player Map.xml");
-    const std::filesystem::path file = fetest::UserData::Native(u"Hovarin\\Runtime\\Ski Jumpers\\Anna-FIN.xml");
+    const std::filesystem::path file =
+        fetest::UserData::Native(u"Hovarin\\Runtime\\Ski Jumpers\\Anna-FIN.xml");
     const std::string before = fetest::ReadBytes(file);
     MakePlayer(u"Pat");
     Rescan();

@@ -15,8 +15,8 @@
 #include "online/message_connection.h"
 #include "online/online_login_info.h"
 #include "tests/fuzz/fuzz_target.h"
-#include "tests/online/lobby_doubles.h"
 #include "tests/gui/widget_fixture.h"
+#include "tests/online/lobby_doubles.h"
 
 HVR4_FUZZ_TARGET(chat_commands)
 {
@@ -28,7 +28,8 @@ HVR4_FUZZ_TARGET(chat_commands)
     CMCountedPtr<CMLobbyScreen> lobby(new CMLobbyScreen(stack.Get()));
     lobby->SetConnection(&connection);
     lobby->SetLoginInfo(&login);
-    lobby->Enter(u"hi\n0\n3\nMe\nFIN\n1\ntrue\nBob\nUSA\n1\ntrue\nBob Jr\nUSA\n1\nfalse\n1\nBob\nUSA\n1\nlobby\n");
+    lobby->Enter(
+        u"hi\n0\n3\nMe\nFIN\n1\ntrue\nBob\nUSA\n1\ntrue\nBob Jr\nUSA\n1\nfalse\n1\nBob\nUSA\n1\nlobby\n");
     CMChatPanel& chat = *lobby->GetChatPanel();
     const std::string input(reinterpret_cast<const char*>(data), size);
     size_t start = 0;

@@ -99,8 +99,9 @@ HVR4_FUZZ_TARGET(room_screens)
     {
         if (SaveStandingsExport(room.GetCupBase(), standings, texts, &chat))
             continue;
-        const auto* line = chat.GetLines().empty() ? nullptr
-                                                   : dynamic_cast<const CMChatTextLine*>(chat.GetLines().back().Get());
+        const auto* line = chat.GetLines().empty()
+                               ? nullptr
+                               : dynamic_cast<const CMChatTextLine*>(chat.GetLines().back().Get());
         fuzztest::Require(line != nullptr && line->GetLabel()->GetColour() == 0xFF0000u);
     }
     // EXPORT on the final results: a file or a red line, and never twice.

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 
 #include "tests/support/temp_folder.h"
@@ -11,7 +12,7 @@ namespace hvr4test
 {
 
 // The ways a file a list's row opens turns out unreadable, each with the key
-// of the text that tells the player so.
+// of the text that tells the player so and of the few words its row shows.
 enum class Spoil
 {
     kCutInHalf,
@@ -25,12 +26,14 @@ struct SpoilCase
     Spoil spoil;
     const char16_t* key;
     const char* name;
+    const char16_t* rowKey;
 };
 
-inline constexpr SpoilCase kSpoilCases[] = {{Spoil::kCutInHalf, u"RDBAD", "cut in half"},
-                                            {Spoil::kFolder, u"RDDIR", "folder"},
-                                            {Spoil::kPipe, u"RDNOFILE", "pipe"},
-                                            {Spoil::kNoAccess, u"RDNOACCESS", "no read permission"}};
+inline constexpr SpoilCase kSpoilCases[] = {
+    {Spoil::kCutInHalf, u"RDBAD", "cut in half", u"RDROWBAD"},
+    {Spoil::kFolder, u"RDDIR", "folder", u"RDROWDIR"},
+    {Spoil::kPipe, u"RDNOFILE", "pipe", u"RDROWNOFILE"},
+    {Spoil::kNoAccess, u"RDNOACCESS", "no read permission", u"RDROWNOACCESS"}};
 
 // What stands at a path, as far as a test can tell that nothing changed it:
 // its kind, its bytes when it is a file.
@@ -48,8 +51,17 @@ inline std::string Snapshot(const std::filesystem::path& path)
     return shot;
 }
 
+// Every entry below `folder` by its relative path, as Snapshot sees it.
+inline std::map<std::string, std::string> SnapshotFolder(const std::filesystem::path& folder)
+{
+    std::map<std::string, std::string> entries;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        entries[std::filesystem::relative(entry.path(), folder).string()] = Snapshot(entry.path());
+    return entries;
+}
+
 // Makes the file at `path` unreadable that way; false when the system
-// refuses (no pipes).
+// refuses (no pipes) or the permissions do not bind this process.
 inline bool SpoilFile(const std::filesystem::path& path, Spoil spoil)
 {
     switch (spoil)
@@ -70,7 +82,7 @@ inline bool SpoilFile(const std::filesystem::path& path, Spoil spoil)
         return MakePipe(path);
     case Spoil::kNoAccess:
         std::filesystem::permissions(path, std::filesystem::perms::none);
-        return true;
+        return !std::ifstream(path).is_open();
     }
     return false;
 }
@@ -83,6 +95,14 @@ inline void UnspoilAccess(const std::filesystem::path& path)
     if (std::filesystem::is_regular_file(path, ignored))
         std::filesystem::permissions(
             path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, ignored);
+}
+
+// Puts `bytes` back as the file at `path`, whatever stood there.
+inline void MendFile(const std::filesystem::path& path, const std::string& bytes)
+{
+    UnspoilAccess(path);
+    std::filesystem::remove_all(path);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
 } // namespace hvr4test

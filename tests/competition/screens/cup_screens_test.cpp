@@ -23,7 +23,7 @@
 #include "gui/scroll_bars.h"
 #include "jumpers/season/cup.h"
 #include "tests/competition/screens/season_screens_test_support.h"
-#include "tests/competition/screens/unread_entry_test_support.h"
+#include "tests/support/spoiled_file.h"
 
 using namespace seasonscreenstest;
 
@@ -61,8 +61,8 @@ protected:
     }
 
     static void WriteCup(const std::u16string& title, const std::u16string& name, uint32_t type = 0,
-                         uint32_t scoring = 0, bool qualification = false, const std::u16string& bib = u":Default",
-                         int32_t priority = 1)
+                         uint32_t scoring = 0, bool qualification = false,
+                         const std::u16string& bib = u":Default", int32_t priority = 1)
     {
         CMCup cup;
         cup.SetName(name);
@@ -144,10 +144,10 @@ TEST_F(CupEditorScreensTest, RenamesSaveFirstAndTellTheSeason)
     };
     const std::u16string thirtyOne(31, u'x');
     const Case cases[] = {
-        {u"Alpine", u"Alpine", false},        // the same name: nothing written, nothing told
-        {u"Other", u"Other[2]", true},         // another cup's name: a counter
-        {u"a:b/c", nullptr, true},             // encoded
-        {thirtyOne.c_str(), nullptr, true},    // cut to keep within 30 with the counter
+        {u"Alpine", u"Alpine", false},      // the same name: nothing written, nothing told
+        {u"Other", u"Other[2]", true},      // another cup's name: a counter
+        {u"a:b/c", nullptr, true},          // encoded
+        {thirtyOne.c_str(), nullptr, true}, // cut to keep within 30 with the counter
     };
     for (const Case& c : cases)
     {
@@ -330,7 +330,8 @@ TEST_F(CupEditorScreensTest, ARenamedHeldCupChangesItsFilesWholeOrNotAtAll)
     Pump();
     CMSeasonState& state = m_season->GetState();
     ASSERT_EQ(state.GetCustomStandings().count(u"Four Hills"), 1u);
-    const auto& held = static_cast<const CMIndividualCupStandings&>(*state.GetCustomStandings().at(u"Four Hills"));
+    const auto& held =
+        static_cast<const CMIndividualCupStandings&>(*state.GetCustomStandings().at(u"Four Hills"));
     ASSERT_EQ(held.GetEntrantCount(), 12u);
 
     const fs::path runtime = Hovarin() / "Runtime";
@@ -360,7 +361,8 @@ TEST_F(CupEditorScreensTest, ARenamedHeldCupChangesItsFilesWholeOrNotAtAll)
         const fs::perms perms = fs::status(c.blocked).permissions();
         if (!c.refusedAtWrite)
         {
-            fs::permissions(c.blocked, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+            fs::permissions(c.blocked,
+                            fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                             fs::perm_options::remove);
             if (Writable(c.blocked))
             {
@@ -471,7 +473,8 @@ TEST_F(CupEditorScreensTest, ARunningSeasonsDamagedCupIsToldByItsNameAndLeftAsIt
     const std::u16string message = MessageText();
     // No saved season: the cup's file is mended or moved away.
     const CMLanguageTable& texts = *WindowManager()->GetLanguageTable();
-    EXPECT_EQ(message, ReplaceAll(WithoutSave(texts.GetText(u"SFCUP"), texts.GetText(u"SFWCUPN")), u"%1", u"Broken"))
+    EXPECT_EQ(message,
+              ReplaceAll(WithoutSave(texts.GetText(u"SFCUP"), texts.GetText(u"SFWCUPN")), u"%1", u"Broken"))
         << WideToUtf8(message);
     EXPECT_EQ(message.find(u"Runtime"), std::u16string::npos);
     m_frontEnd->CloseMessage();
@@ -494,11 +497,11 @@ TEST_F(CupEditorScreensTest, ARunningSeasonsDamagedCupIsToldByItsNameAndLeftAsIt
 // list built anew has no cell for it.
 TEST_F(CupEditorScreensTest, ACupWhoseFileCannotBeReadIsToldOnAClickAndShownOnItsCell)
 {
-    using unreadtest::Cause;
+    using hvr4test::Spoil;
     const CMLanguageTable& texts = *WindowManager()->GetLanguageTable();
     for (const bool runtime : {false, true})
     {
-        for (const unreadtest::CauseCase& c : unreadtest::kCauses)
+        for (const hvr4test::SpoilCase& c : hvr4test::kSpoilCases)
         {
             SCOPED_TRACE(std::string(runtime ? "season, " : "set-up, ") + c.name);
             const fs::path folder = runtime ? Hovarin() / "Runtime" / "Cups" : Hovarin() / "Cups";
@@ -514,30 +517,30 @@ TEST_F(CupEditorScreensTest, ACupWhoseFileCannotBeReadIsToldOnAClickAndShownOnIt
             ShowList();
             ASSERT_EQ(List().GetCells().size(), 1u);
             EXPECT_EQ(List().GetCells()[0]->GetUnreadCause(), u"");
-            if (!unreadtest::Spoil(Native(path), c.cause))
+            if (!hvr4test::SpoilFile(Native(path), c.spoil))
             {
-                unreadtest::Mend(Native(path), good);
+                hvr4test::MendFile(Native(path), good);
                 m_frontEnd->PopAllScreens();
                 Pump();
                 continue;
             }
-            const auto before = unreadtest::Snapshot(folder);
+            const auto before = hvr4test::SnapshotFolder(folder);
             const std::u16string seasonCup = DescribeSeasonFile(texts, SeasonFile::kCup, u"Alps");
-            std::u16string expected = ReplaceAll(texts.GetText(c.messageKey), u"%1", ShownUserFile(path));
-            if (runtime && c.cause == Cause::kCut)
+            std::u16string expected = ReplaceAll(texts.GetText(c.key), u"%1", ShownUserFile(path));
+            if (runtime && c.spoil == Spoil::kCutInHalf)
                 expected = ReplaceAll(WithoutSave(texts.GetText(u"SFCUP"), texts.GetText(u"SFWCUPN")), u"%1",
                                       u"Alps");
-            else if (runtime && c.cause == Cause::kNoRead)
-                expected = ReplaceAll(texts.GetText(c.messageKey), u"%1", ShownSeasonFile(texts, seasonCup));
+            else if (runtime && c.spoil == Spoil::kNoAccess)
+                expected = ReplaceAll(texts.GetText(c.key), u"%1", ShownSeasonFile(texts, seasonCup));
             const std::u16string seasonLine = ReplaceAll(
-                texts.GetText(c.cause == Cause::kFolder ? u"SFDIR" : u"SFNOFILE"), u"%1", seasonCup);
+                texts.GetText(c.spoil == Spoil::kFolder ? u"SFDIR" : u"SFNOFILE"), u"%1", seasonCup);
             const std::u16string cause = texts.GetText(c.rowKey);
 
             List().OnCellClick(0);
             Pump();
             EXPECT_EQ(m_frontEnd->GetCurrentScreen(), &List());
             const std::u16string message = MessageText();
-            if (runtime && (c.cause == Cause::kFolder || c.cause == Cause::kPipe))
+            if (runtime && (c.spoil == Spoil::kFolder || c.spoil == Spoil::kPipe))
                 EXPECT_EQ(message.substr(0, message.find(u'\n')), seasonLine) << WideToUtf8(message);
             else
                 EXPECT_EQ(message, expected) << WideToUtf8(message);
@@ -558,7 +561,7 @@ TEST_F(CupEditorScreensTest, ACupWhoseFileCannotBeReadIsToldOnAClickAndShownOnIt
             m_frontEnd->PopAllScreens();
             Pump();
             ShowList();
-            if (c.cause == Cause::kFolder)
+            if (c.spoil == Spoil::kFolder)
                 EXPECT_TRUE(List().GetCells().empty());
             else
             {
@@ -567,8 +570,8 @@ TEST_F(CupEditorScreensTest, ACupWhoseFileCannotBeReadIsToldOnAClickAndShownOnIt
             }
             m_frontEnd->PopAllScreens();
             Pump();
-            EXPECT_EQ(unreadtest::Snapshot(folder), before);
-            unreadtest::Mend(Native(path), good);
+            EXPECT_EQ(hvr4test::SnapshotFolder(folder), before);
+            hvr4test::MendFile(Native(path), good);
         }
     }
     m_frontEnd->SetRuntimeMode(false);

@@ -32,6 +32,7 @@
 #include "gui/sliders.h"
 #include "gui/team_rows.h"
 #include "gui/typed_fields.h"
+#include "gui/unread_entry.h"
 #include "jumpers/season/offline_game_settings.h"
 #include "jumpers/season/start_lists.h"
 #include "jumpers/ski_jumper.h"
@@ -39,6 +40,7 @@
 #include "tests/competition/screens/native_path.h"
 #include "tests/competition/screens/season_screens_test_support.h"
 #include "tests/frontend/screens_fixture.h"
+#include "tests/support/spoiled_file.h"
 
 namespace
 {
@@ -250,10 +252,11 @@ TEST_F(CupScreensTest, LoadSeasonAsksFirstWhereItWouldLoseWhatTheSeasonHasHeld)
         std::ofstream(at / "Standings.xml", std::ios::binary)
             << "<standings version=\"HVR4-1.12.0\" competed=\"" << competed << "\"/>";
         std::ofstream(at / "Individual Results.xml", std::ios::binary)
-            << "<ranking-history version=\"HVR4-1.13.0\"><entrant name=\"A\" nation=\"NOR\" rankings=\"" << places
-            << "\"/></ranking-history>";
+            << "<ranking-history version=\"HVR4-1.13.0\"><entrant name=\"A\" nation=\"NOR\" rankings=\""
+            << places << "\"/></ranking-history>";
         // What else a season that has held competitions cannot lack.
-        std::ofstream(at / "Team Results.xml", std::ios::binary) << "<ranking-history version=\"HVR4-1.13.0\"/>";
+        std::ofstream(at / "Team Results.xml", std::ios::binary)
+            << "<ranking-history version=\"HVR4-1.13.0\"/>";
         std::ofstream(at / "Calendar.xml", std::ios::binary) << "<calendar version=\"HVR4-1.13.0\"/>";
     };
     season(GetDocumentsPath(u"Hovarin\\Runtime", true), 2, "1:1 2:2");
@@ -365,7 +368,8 @@ TEST_F(CupScreensTest, SettingsThatCannotBeWrittenAreToldByTheFileAsThePlayerKno
     CMOfflineGameSettings settings;
     settings.SetDefaults();
     settings.Save(OfflineGame(u"Settings.xml"));
-    const std::string before = fetest::ReadBytes(fetest::UserData::Native(u"Hovarin\\Offline Game\\Settings.xml"));
+    const std::string before =
+        fetest::ReadBytes(fetest::UserData::Native(u"Hovarin\\Offline Game\\Settings.xml"));
     m_frontEnd->PushScreen(ScreenId::OfflineCupMenu);
     m_frontEnd->PushScreen(ScreenId::OfflineCupSettings);
     Pump();
@@ -418,8 +422,9 @@ TEST_F(CupScreensTest, StoredValuesMoveToTheSlidersSteps)
         // A change writes the settings as shown, the sliders' steps too.
         m_frontEnd->PushScreen(ScreenId::OfflineCupSettings);
         Pump();
-        Settings().GetBox(CMOfflineCupSettingsScreen::kWindCompensation)->SetChecked(
-            !Settings().GetBox(CMOfflineCupSettingsScreen::kWindCompensation)->IsChecked());
+        Settings()
+            .GetBox(CMOfflineCupSettingsScreen::kWindCompensation)
+            ->SetChecked(!Settings().GetBox(CMOfflineCupSettingsScreen::kWindCompensation)->IsChecked());
         m_frontEnd->PopScreen(kPopDone);
         m_frontEnd->PopScreen(kPopDone);
         Pump();
@@ -525,15 +530,16 @@ TEST_F(CupScreensTest, ARunningSeasonsDamagedFileIsToldByWhatItIsAndLeftAsItIs)
     {
         m_frontEnd->PushScreen(ScreenId::OfflineCupSettings);
         Pump();
-        EXPECT_EQ(MessageText(), ReplaceAll(texts.GetText(u"SFAWAY"), u"%1", texts.GetText(u"SFSET")) + u"\n" +
-                                     texts.GetText(u"SFWSETN") + u"\n\n" + texts.GetText(u"SETAWAY"));
+        EXPECT_EQ(MessageText(), ReplaceAll(texts.GetText(u"SFAWAY"), u"%1", texts.GetText(u"SFSET")) +
+                                     u"\n" + texts.GetText(u"SFWSETN") + u"\n\n" + texts.GetText(u"SETAWAY"));
         m_frontEnd->CloseMessage();
         EXPECT_FALSE(Settings().IsSeasonSettingsUnread());
         EXPECT_TRUE(Settings().GetDelaySlider()->IsVisible());
         EXPECT_TRUE(Settings().GetBoxLabel(CMOfflineCupSettingsScreen::kQualificationOrder)->IsVisible());
         if (change)
-            Settings().GetBox(CMOfflineCupSettingsScreen::kWindCompensation)->SetChecked(
-                !Settings().GetBox(CMOfflineCupSettingsScreen::kWindCompensation)->IsChecked());
+            Settings()
+                .GetBox(CMOfflineCupSettingsScreen::kWindCompensation)
+                ->SetChecked(!Settings().GetBox(CMOfflineCupSettingsScreen::kWindCompensation)->IsChecked());
         m_frontEnd->PopScreen(kPopDone);
         Pump();
         EXPECT_EQ(std::filesystem::exists(runtime / "Settings.xml"), change);
@@ -566,8 +572,9 @@ TEST_F(CupScreensTest, ParticipantsKeepKnownIdsOnceAndSaveTheRightSide)
     EXPECT_EQ(screen.GetStartListCount()->GetText(), u"3");
     EXPECT_EQ(screen.GetPoolCount()->GetText(), u"2");
     screen.OnAddAll(0);
-    EXPECT_EQ(screen.GetParticipantIds(), (std::vector<std::u16string>{u"Carl-AUT", u"Nobody-XYZ", u"Anna-SWE",
-                                                                       u"Anna-FIN", u"bea-NOR"}));
+    EXPECT_EQ(
+        screen.GetParticipantIds(),
+        (std::vector<std::u16string>{u"Carl-AUT", u"Nobody-XYZ", u"Anna-SWE", u"Anna-FIN", u"bea-NOR"}));
     EXPECT_TRUE(screen.GetAvailableIds().empty());
     screen.OnRemoveClicked(0);
     EXPECT_EQ(screen.GetAvailableIds(), std::vector<std::u16string>{u"Carl-AUT"});
@@ -757,8 +764,10 @@ TEST_F(SetUpFileScreensTest, AFolderOrAPipeInASetUpFilesPlaceIsLeftThereAndToldA
         {
             SCOPED_TRACE(WideToUtf8(screen.file) + ", " + thing.name);
             const std::u16string told =
-                ReplaceAll(texts.GetText(thing.key), u"%1", u"\"Hovarin/Offline Game/" + std::u16string(screen.file) + u"\"") +
-                u"\n\n" + texts.GetText(screen.id == ScreenId::OfflineCupSettings ? u"SETUNREAD" : u"UNREADWAIT");
+                ReplaceAll(texts.GetText(thing.key), u"%1",
+                           u"\"Hovarin/Offline Game/" + std::u16string(screen.file) + u"\"") +
+                u"\n\n" +
+                texts.GetText(screen.id == ScreenId::OfflineCupSettings ? u"SETUNREAD" : u"UNREADWAIT");
             // The watcher tells the file's removal; a folder, which it does
             // not follow, is there by the time it tells.
             const auto place = [&]
@@ -879,25 +888,7 @@ TEST_F(CupScreensTest, ADamagedStartListArrivingWhileParticipantsAreShownIsKept)
 TEST_F(CupScreensTest, ASkiJumperWhoseFileCannotBeReadIsShownOnHisRowsAndToldWhenClicked)
 {
     namespace fs = std::filesystem;
-    enum class Spoil
-    {
-        kCut,
-        kFolder,
-        kPipe,
-        kNoRead
-    };
-    const struct
-    {
-        const char* name;
-        Spoil spoil;
-        const char16_t* cause;
-        const char16_t* told;
-    } cases[] = {
-        {"cut in half", Spoil::kCut, u"RDROWBAD", u"RDBAD"},
-        {"a folder", Spoil::kFolder, u"RDROWDIR", u"RDDIR"},
-        {"a pipe", Spoil::kPipe, u"RDROWNOFILE", u"RDNOFILE"},
-        {"no read permission", Spoil::kNoRead, u"RDROWNOACCESS", u"RDNOACCESS"},
-    };
+    using hvr4test::Spoil;
     const CMLanguageTable& texts = *WindowManager()->GetLanguageTable();
     const std::u16string hal = u"Hal Aromark-NOR";
     for (const bool season : {true, false})
@@ -913,7 +904,7 @@ TEST_F(CupScreensTest, ASkiJumperWhoseFileCannotBeReadIsShownOnHisRowsAndToldWhe
                                                          ReplaceAll(texts.GetText(u"SFNJUMPER"), u"%1", hal))
                                             : u"\"Hovarin/Ski Jumpers/Hal Aromark-NOR.xml\"";
         m_frontEnd->SetRuntimeMode(season);
-        for (const auto& c : cases)
+        for (const hvr4test::SpoilCase& c : hvr4test::kSpoilCases)
         {
             SCOPED_TRACE(std::string(season ? "running season, " : "set-up, ") + c.name);
             for (const char16_t* id : {u"Hal Aromark-NOR", u"Anna Berg-SWE", u"Dora Lind-FIN"})
@@ -929,24 +920,8 @@ TEST_F(CupScreensTest, ASkiJumperWhoseFileCannotBeReadIsShownOnHisRowsAndToldWhe
             list.Add(u"Anna Berg-SWE");
             list.Save(startList);
             const std::string good = fetest::ReadBytes(file);
-            switch (c.spoil)
-            {
-            case Spoil::kCut:
-                fetest::WriteBytes(file, good.substr(0, good.size() / 2));
-                break;
-            case Spoil::kFolder:
-                fs::remove(file);
-                fs::create_directories(file / "inside");
-                break;
-            case Spoil::kPipe:
-                fs::remove(file);
-                ASSERT_TRUE(hvr4test::MakePipe(file));
-                break;
-            case Spoil::kNoRead:
-                fs::permissions(file, fs::perms::none);
-                break;
-            }
-            const std::string spoilt = c.spoil == Spoil::kCut ? fetest::ReadBytes(file) : std::string();
+            ASSERT_TRUE(hvr4test::SpoilFile(file, c.spoil));
+            const std::string spoilt = c.spoil == Spoil::kCutInHalf ? fetest::ReadBytes(file) : std::string();
             const auto entries = [&]
             {
                 std::vector<std::string> names;
@@ -961,13 +936,13 @@ TEST_F(CupScreensTest, ASkiJumperWhoseFileCannotBeReadIsShownOnHisRowsAndToldWhe
                 EXPECT_EQ(entries(), before);
                 EXPECT_EQ(fs::is_directory(file), c.spoil == Spoil::kFolder);
                 EXPECT_EQ(fs::is_fifo(file), c.spoil == Spoil::kPipe);
-                if (c.spoil == Spoil::kCut)
+                if (c.spoil == Spoil::kCutInHalf)
                     EXPECT_EQ(fetest::ReadBytes(file), spoilt);
-                if (c.spoil == Spoil::kNoRead)
+                if (c.spoil == Spoil::kNoAccess)
                     EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::none);
             };
-            const std::u16string cause = texts.GetText(c.cause);
-            const std::u16string told = ReplaceAll(texts.GetText(c.told), u"%1", shown);
+            const std::u16string cause = texts.GetText(c.rowKey);
+            const std::u16string told = ReplaceAll(texts.GetText(c.key), u"%1", shown);
             const std::u16string home = fetest::UserData::Native(u"").u16string();
             // A click that is told and opens nothing.
             const auto refused = [&](CMMenuScreen& screen, const std::function<void()>& click)
@@ -1025,14 +1000,13 @@ TEST_F(CupScreensTest, ASkiJumperWhoseFileCannotBeReadIsShownOnHisRowsAndToldWhe
             if (entry < jumperList.GetEntryCount())
             {
                 EXPECT_EQ(jumperList.GetEntry(entry)->GetName(), u"Hal Aromark (" + cause + u")");
-                EXPECT_EQ(jumperList.GetEntry(entry)->GetBaseColour(), CMSkiJumperListScreen::kUnreadColour);
+                EXPECT_EQ(jumperList.GetEntry(entry)->GetBaseColour(), kUnreadEntryColour);
                 refused(jumperList, [&] { jumperList.OnEntryClicked(static_cast<int32_t>(entry)); });
             }
             m_frontEnd->PopScreen(kPopDone);
             Pump();
             // Mended: read again when the list changes, and opened.
-            fs::remove_all(file);
-            fetest::WriteBytes(file, good);
+            hvr4test::MendFile(file, good);
             m_frontEnd->PushScreen(ScreenId::Participants);
             Pump();
             m_frontEnd->RefreshSkiJumpers();

@@ -25,7 +25,7 @@
 #include "tests/competition/screens/jumper_colours.h"
 #include "tests/competition/screens/season_screens_test_support.h"
 #include "tests/competition/screens/team_selection_test_support.h"
-#include "tests/competition/screens/unread_entry_test_support.h"
+#include "tests/support/spoiled_file.h"
 
 namespace
 {
@@ -42,8 +42,8 @@ protected:
     // and an empty slot.
     void MakeFourTeams()
     {
-        AddSkiJumpers({u"Aho-FIN", u"Berg-FIN", u"Cain-FIN", u"Dahl-FIN", u"Eck-GER", u"Funk-GER", u"Gold-NOR",
-                       u"Hall-AUT"});
+        AddSkiJumpers({u"Aho-FIN", u"Berg-FIN", u"Cain-FIN", u"Dahl-FIN", u"Eck-GER", u"Funk-GER",
+                       u"Gold-NOR", u"Hall-AUT"});
         AddTeam(u"FIN", {u"Aho-FIN", u"Berg-FIN", u"Cain-FIN", u"Dahl-FIN"});
         AddTeam(u"GER", {u"Eck-GER", u"Gone-GER", u"", u"Funk-GER"});
         AddTeam(u"NOR", {u"Gold-NOR"});
@@ -170,7 +170,8 @@ TEST_F(TeamSelection, AStartListThatCannotBeWrittenIsToldAsThePlayerKnowsIt)
     const UnwrittenFile cases[] = {
         {false, false, OfflineGame(u"Team Start List.xml"), u"\"Hovarin/Offline Game/Team Start List.xml\""},
         {true, false, runtime + u"Team Start List.xml", u"the team start list of the running season"},
-        {true, true, runtime + u"Super Team Start List.xml", u"the super team start list of the running season"},
+        {true, true, runtime + u"Super Team Start List.xml",
+         u"the super team start list of the running season"},
     };
     for (const UnwrittenFile& c : cases)
     {
@@ -230,8 +231,9 @@ TEST_F(TeamSelection, MemberCellsTellKnownJumpersAndPlayers)
     for (const Case& c : cases)
     {
         const auto& pool = screen.GetPoolRows();
-        const auto found = std::find_if(pool.begin(), pool.end(), [&c](const auto& entry)
-                                        { return entry->GetListButton()->GetKey() == c.team; });
+        const auto found =
+            std::find_if(pool.begin(), pool.end(),
+                         [&c](const auto& entry) { return entry->GetListButton()->GetKey() == c.team; });
         ASSERT_NE(found, pool.end()) << WideToUtf8(c.team);
         EXPECT_EQ(Cells(*(*found)->GetListButton()), c.cells) << WideToUtf8(c.team);
         EXPECT_EQ((*found)->GetListButton()->GetBaseColour(), c.base) << WideToUtf8(c.team);
@@ -504,8 +506,8 @@ TEST_F(TeamSelection, InARunningSeasonFilesOfOneTeamInOtherLettersAreToldByTheTe
     m_frontEnd->SetRuntimeMode(true);
     PushSelection();
     const std::u16string told = ReplaceAll(
-        ReplaceAll(ReplaceAll(WindowManager()->GetLanguageTable()->GetText(u"TEAMCASER"), u"%1", u"NOR"), u"%2",
-                   u"NOR.xml"),
+        ReplaceAll(ReplaceAll(WindowManager()->GetLanguageTable()->GetText(u"TEAMCASER"), u"%1", u"NOR"),
+                   u"%2", u"NOR.xml"),
         u"%3", u"nor.xml");
     EXPECT_EQ(WideToUtf8(MessageText()), WideToUtf8(told));
     EXPECT_EQ(MessageText().find(u"Runtime"), std::u16string::npos);
@@ -652,8 +654,9 @@ TEST_F(TeamSelection, ARunningSeasonsDamagedTeamIsToldByItsNameAndLeftAsItIs)
     // Named by its nation, as the player knows it.
     const CMLanguageTable& texts = *WindowManager()->GetLanguageTable();
     // No saved season: the way on is the start list.
-    EXPECT_EQ(message, ReplaceAll(seasonscreenstest::WithoutSave(texts.GetText(u"SFTEAM"), texts.GetText(u"SFWTEAMN")),
-                                  u"%1", texts.GetText(u"CC-NOR") + u" (NOR)"))
+    EXPECT_EQ(message,
+              ReplaceAll(seasonscreenstest::WithoutSave(texts.GetText(u"SFTEAM"), texts.GetText(u"SFWTEAMN")),
+                         u"%1", texts.GetText(u"CC-NOR") + u" (NOR)"))
         << WideToUtf8(message);
     EXPECT_EQ(message.find(u"Runtime"), std::u16string::npos);
     EXPECT_EQ(m_frontEnd->GetCurrentScreen(), &screen);
@@ -829,7 +832,7 @@ namespace
 TEST_F(TeamSelection, ATeamWhoseFileCannotBeReadIsToldOnAClickAndShownOnItsRow)
 {
     namespace fs = std::filesystem;
-    using unreadtest::Cause;
+    using hvr4test::Spoil;
     Start();
     const CMLanguageTable& texts = *WindowManager()->GetLanguageTable();
     const std::u16string norway = texts.GetText(u"CC-NOR");
@@ -845,7 +848,7 @@ TEST_F(TeamSelection, ATeamWhoseFileCannotBeReadIsToldOnAClickAndShownOnItsRow)
     {
         for (const bool superTeam : {false, true})
         {
-            for (const unreadtest::CauseCase& c : unreadtest::kCauses)
+            for (const hvr4test::SpoilCase& c : hvr4test::kSpoilCases)
             {
                 SCOPED_TRACE(std::string(runtime ? "season, " : "set-up, ") +
                              (superTeam ? "super team, " : "team, ") + c.name);
@@ -876,33 +879,32 @@ TEST_F(TeamSelection, ATeamWhoseFileCannotBeReadIsToldOnAClickAndShownOnItsRow)
                 EXPECT_EQ(screen.GetStartListRows()[0]->GetUnreadCause(), u"");
                 closeMessages();
 
-                if (!unreadtest::Spoil(nor, c.cause))
+                if (!hvr4test::SpoilFile(nor, c.spoil))
                 {
-                    unreadtest::Mend(nor, good);
+                    hvr4test::MendFile(nor, good);
                     m_frontEnd->PopAllScreens();
                     Pump();
                     continue;
                 }
-                const auto before = unreadtest::Snapshot(Native(folder));
+                const auto before = hvr4test::SnapshotFolder(Native(folder));
                 const SeasonFile kind = superTeam ? SeasonFile::kSuperTeam : SeasonFile::kTeam;
                 const std::u16string seasonTeam = DescribeSeasonFile(texts, kind, u"NOR");
-                std::u16string expected = ReplaceAll(texts.GetText(c.messageKey), u"%1", ShownUserFile(path));
-                if (runtime && c.cause == Cause::kCut)
+                std::u16string expected = ReplaceAll(texts.GetText(c.key), u"%1", ShownUserFile(path));
+                if (runtime && c.spoil == Spoil::kCutInHalf)
                     expected = ReplaceAll(
                         seasonscreenstest::WithoutSave(texts.GetText(superTeam ? u"SFSTEAM" : u"SFTEAM"),
                                                        texts.GetText(superTeam ? u"SFWSTEAMN" : u"SFWTEAMN")),
                         u"%1", norway + u" (NOR)");
-                else if (runtime && c.cause == Cause::kNoRead)
-                    expected =
-                        ReplaceAll(texts.GetText(c.messageKey), u"%1", ShownSeasonFile(texts, seasonTeam));
+                else if (runtime && c.spoil == Spoil::kNoAccess)
+                    expected = ReplaceAll(texts.GetText(c.key), u"%1", ShownSeasonFile(texts, seasonTeam));
                 const std::u16string seasonLine =
-                    c.cause == Cause::kFolder ? ReplaceAll(texts.GetText(u"SFDIR"), u"%1", seasonTeam)
+                    c.spoil == Spoil::kFolder ? ReplaceAll(texts.GetText(u"SFDIR"), u"%1", seasonTeam)
                                               : ReplaceAll(texts.GetText(u"SFNOFILE"), u"%1", seasonTeam);
                 const std::u16string cause = texts.GetText(c.rowKey);
                 const auto expectTold = [&]
                 {
                     const std::u16string message = MessageText();
-                    if (runtime && (c.cause == Cause::kFolder || c.cause == Cause::kPipe))
+                    if (runtime && (c.spoil == Spoil::kFolder || c.spoil == Spoil::kPipe))
                         EXPECT_EQ(message.substr(0, message.find(u'\n')), seasonLine) << WideToUtf8(message);
                     else
                         EXPECT_EQ(message, expected) << WideToUtf8(message);
@@ -935,7 +937,7 @@ TEST_F(TeamSelection, ATeamWhoseFileCannotBeReadIsToldOnAClickAndShownOnItsRow)
                 closeMessages();
                 ASSERT_EQ(screen.GetStartListIds(), Ids{u"NOR"});
                 CMTeamRow& row = *screen.GetStartListRows()[0];
-                EXPECT_EQ(row.IsMissing(), c.cause == Cause::kFolder);
+                EXPECT_EQ(row.IsMissing(), c.spoil == Spoil::kFolder);
                 EXPECT_EQ(row.GetUnreadCause(), cause);
                 expectRow(*row.GetMainButton(), cause);
                 screen.OnStartListNameClick(0);
@@ -947,7 +949,7 @@ TEST_F(TeamSelection, ATeamWhoseFileCannotBeReadIsToldOnAClickAndShownOnItsRow)
                 screen.OnRemoveClicked(0);
                 Pump();
                 EXPECT_TRUE(screen.GetStartListIds().empty());
-                if (c.cause == Cause::kFolder)
+                if (c.spoil == Spoil::kFolder)
                     EXPECT_TRUE(screen.GetPoolIds().empty());
                 else
                 {
@@ -960,8 +962,8 @@ TEST_F(TeamSelection, ATeamWhoseFileCannotBeReadIsToldOnAClickAndShownOnItsRow)
                 }
                 m_frontEnd->PopAllScreens();
                 Pump();
-                EXPECT_EQ(unreadtest::Snapshot(Native(folder)), before);
-                unreadtest::Mend(nor, good);
+                EXPECT_EQ(hvr4test::SnapshotFolder(Native(folder)), before);
+                hvr4test::MendFile(nor, good);
             }
         }
     }
