@@ -22,12 +22,8 @@ HVR4_FUZZ_TARGET(chat_commands)
 {
     static guitest::WidgetFixture* fixture = new guitest::WidgetFixture();
     fuzztest::StartInput(*fixture->GetWindowManager());
-    CMCountedPtr<onlinetest::StackStub> stack(new onlinetest::StackStub(fixture->GetWindowManager()));
-    onlinetest::RecordingConnection connection(*fixture->GetWindowManager()->GetNetwork());
-    onlinetest::LoginStub login;
-    CMCountedPtr<CMLobbyScreen> lobby(new CMLobbyScreen(stack.Get()));
-    lobby->SetConnection(&connection);
-    lobby->SetLoginInfo(&login);
+    onlinetest::StubbedLobby stubbed(fixture->GetWindowManager());
+    CMCountedPtr<CMLobbyScreen>& lobby = stubbed.lobby;
     lobby->Enter(
         u"hi\n0\n3\nMe\nFIN\n1\ntrue\nBob\nUSA\n1\ntrue\nBob Jr\nUSA\n1\nfalse\n1\nBob\nUSA\n1\nlobby\n");
     CMChatPanel& chat = *lobby->GetChatPanel();

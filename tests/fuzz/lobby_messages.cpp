@@ -42,12 +42,8 @@ HVR4_FUZZ_TARGET(lobby_messages)
 {
     static guitest::WidgetFixture* fixture = new guitest::WidgetFixture();
     fuzztest::StartInput(*fixture->GetWindowManager());
-    CMCountedPtr<onlinetest::StackStub> stack(new onlinetest::StackStub(fixture->GetWindowManager()));
-    onlinetest::RecordingConnection connection(*fixture->GetWindowManager()->GetNetwork());
-    onlinetest::LoginStub login;
-    CMCountedPtr<CMLobbyScreen> lobby(new CMLobbyScreen(stack.Get()));
-    lobby->SetConnection(&connection);
-    lobby->SetLoginInfo(&login);
+    onlinetest::StubbedLobby stubbed(fixture->GetWindowManager());
+    CMCountedPtr<CMLobbyScreen>& lobby = stubbed.lobby;
     const std::string input(reinterpret_cast<const char*>(data), size);
     size_t start = 0;
     bool first = true;

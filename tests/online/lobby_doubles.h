@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/window_manager.h"
 #include "gui/screen_stack.h"
+#include "online/lobby_screen.h"
 #include "online/message_connection.h"
 #include "online/online_login_info.h"
 
@@ -46,6 +48,23 @@ public:
     bool IsBehind() const override { return behind; }
     std::vector<std::u16string> sent;
     bool behind = false;
+};
+
+// A lobby screen on these stand-ins, connected and logged in.
+struct StubbedLobby
+{
+    explicit StubbedLobby(CMWindowManager* windowManager)
+        : stack(new StackStub(windowManager)), connection(*windowManager->GetNetwork()),
+          lobby(new CMLobbyScreen(stack.Get()))
+    {
+        lobby->SetConnection(&connection);
+        lobby->SetLoginInfo(&login);
+    }
+
+    CMCountedPtr<StackStub> stack;
+    RecordingConnection connection;
+    LoginStub login;
+    CMCountedPtr<CMLobbyScreen> lobby;
 };
 
 } // namespace onlinetest
