@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/file_change_journal.h"
 #include "core/file_reader.h"
 
 // One change that spans several files (a cup renamed: its file, the calendar
@@ -13,7 +14,10 @@
 // game may not write) or whose bytes cannot be read back stops the change
 // with nothing changed. What each file held is kept in memory meanwhile, so
 // that a write that still fails (a full disk) puts the files changed before
-// it back as they were.
+// it back as they were. A change of more than one file in the player's
+// folder also keeps that on disk (CMFileChangeJournal) until its last file
+// is changed, so that the next start undoes a change that a crash, a kill or
+// a power loss cut short.
 class CMFileChanges
 {
 public:
@@ -30,25 +34,31 @@ public:
     // and runs what follows. Throws the first failure (for a file that
     // failed its look, CMExceptionFileSave or CMExceptionFileDelete with the
     // system's reason; else what its step threw) with every file as it was;
-    // GetFailedPath names that file. Once only.
+    // GetFailedPath names that file. A journal that could not be written or
+    // removed, or an earlier change's journal that still waits for its undo,
+    // fails the change as its first file. Once only.
     void Commit();
     const std::u16string& GetFailedPath() const { return m_failedPath; }
 
 private:
     struct Change
     {
-        std::u16string path;
+        // What stood there before, for the way back; its path is the
+        // change's.
+        CMFileChangeJournal::Entry before;
         // Empty for a deletion.
         std::function<void()> write;
-        // What stood there before, for the way back.
-        bool existed = false;
-        CMByteBuffer bytes;
     };
 
     void Check(Change& change);
+    // Whether the change keeps a journal: more than one file, each in the
+    // player's folder. A single file's save or deletion is whole by itself.
+    bool NeedsJournal() const;
+    void WriteJournal();
     // Puts the first `count` changes back, last first, as far as the disk
-    // lets it: the failure that called for it is the one told.
-    void Undo(size_t count) noexcept;
+    // lets it: the failure that called for it is the one told. Whether
+    // every one of them is back.
+    bool Undo(size_t count) noexcept;
 
     std::vector<Change> m_changes;
     std::vector<std::function<void()>> m_then;

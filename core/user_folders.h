@@ -18,6 +18,9 @@ inline constexpr const char16_t* kOfflineGameFolder = u"Hovarin\\Offline Game";
 inline constexpr const char16_t* kSaveGameFolder = u"Hovarin\\Save Game";
 // Where a save or a load builds its copy before it is swapped in; hidden.
 inline constexpr const char16_t* kSeasonCopyFolder = u"Hovarin\\.season-copy.tmp";
+// While a change that spans files is made, what its files held before it
+// (CMFileChangeJournal); hidden, so that no list of files takes it.
+inline constexpr const char16_t* kFileChangesJournal = u"Hovarin\\.file-changes.journal";
 inline constexpr const char16_t* kOnlineGameFolder = u"Hovarin\\Online Game";
 
 inline constexpr const char16_t* kSkiJumpersFolder = u"Hovarin\\Ski Jumpers";

@@ -76,6 +76,13 @@ void EndProcessNow()
     ::_exit(0);
 }
 
+void KillProcessNow()
+{
+    ::raise(SIGKILL);
+    // SIGKILL cannot be caught or blocked; this only satisfies noreturn.
+    ::_exit(137);
+}
+
 bool WriteErrorText(const std::string& text)
 {
     std::fprintf(stderr, "%s\n", text.c_str());

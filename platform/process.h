@@ -27,6 +27,9 @@ bool QuitSignalReceived();
 // Ends the process with exit 0 without running anything more (what a stop
 // signal does outside the main loop).
 [[noreturn]] void EndProcessNow();
+// Kills the process as kill -9 does: nothing more runs, nothing is flushed
+// or closed. Tests of what a crash leaves behind stop the game with it.
+[[noreturn]] void KillProcessNow();
 
 // Writes the text to standard error and, unless HVR4_NO_MESSAGE_BOX is set,
 // shows it in an error box with the caption. Blocks until the box is closed.

@@ -29,6 +29,7 @@
 #include "engine/net/server_settings.h"
 #include "engine/sound/sound_device.h"
 #include "engine/sprites/cursor.h"
+#include "frontend/cut_short_change.h"
 #include "frontend/migration.h"
 #include "jump/physics_library.h"
 #include "jumpers/bib_renderer.h"
@@ -388,6 +389,8 @@ void StartUp()
     CreateUserFolders();
     // The instance lock is held, so no other copy of the game is saving.
     RemoveStaleSaveFiles();
+    // Before anything reads the season or the player's files.
+    UndoCutShortChange();
     MarkStartupStep("user-folders");
     PauseForTests("start-up");
 
