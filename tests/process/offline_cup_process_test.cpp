@@ -14,7 +14,9 @@
 // - the season a new player finds, set up as ./play sets it up, played by
 //   the computer through its first team event;
 // - a season of three whose cup file and calendar are cut in half after two
-//   competitions, told and mended while the game runs, and played on.
+//   competitions, told and mended while the game runs, and played on;
+// - a cup's and a ski jumper's rename in a running season, the game killed
+//   after each step of the change in turn, undone whole at the next start.
 // Each event of the other tests has the fewest rounds it may have (a team
 // event always has two): what more rounds and longer seasons add is proven
 // by the controllers' and the season's own tests, without a game process.
@@ -2718,6 +2720,178 @@ TEST_F(SeasonFilesProcess, TheWaysOnOfARenamedCupACupAwayAndARefusedSaveWork)
     // Saved once off the start list, the cut file with it as it is.
     EXPECT_EQ(ReadAll(hovarin / "Save Game" / "Good" / "Ski Jumpers" / (jumper + ".xml")),
               whole.substr(0, whole.size() / 2));
+}
+
+// A change that spans files, killed right after each of its steps in turn
+// (HVR4_TEST_KILL_AFTER_CHANGE_STEP), one game run a step: the run after
+// finds the files as the kill left them, undoes the change whole before its
+// first menu and tells it once; the run in which no kill comes makes the
+// whole change. The computer jumps for everybody; nothing is played.
+class CutShortChangeProcess : public SeasonFilesProcess
+{
+protected:
+    static constexpr const char* kUndone =
+        "message The game ended in the middle of a change to several of your files. So that they still fit "
+        "together, the change was undone";
+
+    // Waits until the game has ended or the log holds `text`: whether it
+    // holds it.
+    static bool EndedOrLogged(Process& game, const fs::path& log, const std::string& text)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + hvr4test::kProcessTimeout;
+        while (game.IsRunning() && std::chrono::steady_clock::now() < deadline)
+        {
+            if (ReadAll(log).find(text) != std::string::npos)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return ReadAll(log).find(text) != std::string::npos;
+    }
+
+    // The script `change` (steps from the running season's screen, the
+    // change done once `done` is logged) in one game run for each step of
+    // the change, the game killed right after that step, until a run in
+    // which the change has no such step and is made whole. Each run after a
+    // kill must tell the undone change once, naming each of `told` (files
+    // as the player knows them), with the season's files as they were
+    // before the killed run's change. The log of the last run; empty when a
+    // run went wrong.
+    fs::path KillAfterEachStep(const UserFolders& user, const std::string& change, const std::string& done,
+                               const std::vector<std::string>& told)
+    {
+        const fs::path hovarin = user.Documents() / "Hovarin";
+        const fs::path runtime = hovarin / "Runtime";
+        const fs::path journal = hovarin / ".file-changes.journal";
+        const auto limit = std::chrono::seconds(300);
+        std::map<std::string, std::string> before;
+        for (int step = 0; step < 20; ++step)
+        {
+            SCOPED_TRACE("the run killed after step " + std::to_string(step));
+            const fs::path log = user.Scratch() / ("screens-" + std::to_string(step) + ".log");
+            // The first run starts the season; each later one closes the
+            // notice once the test has looked at the files, and continues it.
+            const std::string script =
+                "wait-log show intro; sleep 200; key 32; wait-log push 0; " +
+                std::string(step == 0 ? "" : "wait-log test: checked; sleep 300; key 13; ") +
+                "sleep 300; click 190 177; wait-log push 1; sleep 300; click 190 " +
+                (step == 0 ? "177" : "457") + "; wait-log season show; sleep 800; wait-log test: ready; " +
+                change;
+            Process game(Game(), user, "game-" + std::to_string(step),
+                         {{"HVR4_TEST_SCREEN_LOG", log.string()},
+                          {"HVR4_TEST_INPUT", script},
+                          {"HVR4_TEST_KILL_AFTER_CHANGE_STEP", std::to_string(step)}});
+            if (!game.Started())
+            {
+                ADD_FAILURE() << "the game did not start";
+                return {};
+            }
+            const auto stop = [&](const std::string& why)
+            {
+                ADD_FAILURE() << why << "\n" << ReadAll(log);
+                Stop(game);
+                return fs::path();
+            };
+            if (step > 0)
+            {
+                if (!hvr4test::WaitForLog(log, kUndone, limit))
+                    return stop("the undone change was not told");
+                // Undone before the first menu: every file of the season as
+                // it was before the change, the journal gone.
+                EXPECT_FALSE(fs::exists(journal));
+                EXPECT_TRUE(Files(runtime) == before);
+                const std::string screens = ReadAll(log);
+                for (const std::string& file : told)
+                    EXPECT_NE(screens.find("\n\"" + file + "\""), std::string::npos) << file << "\n"
+                                                                                     << screens;
+                Note(log, "checked");
+            }
+            if (!hvr4test::WaitForLog(log, "season show", limit))
+                return stop("the season was not shown");
+            before = Files(runtime);
+            Note(log, "ready");
+            const bool whole = EndedOrLogged(game, log, done);
+            const std::string screens = ReadAll(log);
+            EXPECT_EQ(Count(screens, std::regex(kUndone)), step == 0 ? 0u : 1u) << screens;
+            EXPECT_EQ(screens.find(user.Documents().string()), std::string::npos) << screens;
+            if (whole)
+            {
+                EXPECT_EQ(Stop(game), 0);
+                EXPECT_EQ(game.Err(), "");
+                EXPECT_FALSE(fs::exists(journal));
+                EXPECT_GE(step, 2) << "the change spans files";
+                return log;
+            }
+            // Killed as planned, its journal written, and (but right after
+            // the journal) its files under way.
+            EXPECT_EQ(game.Wait(), -1);
+            EXPECT_EQ(game.EndSignal(), SIGKILL) << screens << game.Err();
+            if (!fs::exists(journal))
+                return stop("no journal was left");
+            if (step > 0)
+                EXPECT_FALSE(Files(runtime) == before);
+        }
+        ADD_FAILURE() << "the change was never made whole";
+        return {};
+    }
+};
+
+// A held cup renamed in a running season: the cup's file, the calendar and
+// the standings. The start after the one that made the change tells nothing.
+TEST_F(CutShortChangeProcess, ACupRenameKilledAtEachStepIsUndoneWholeAtTheNextStart)
+{
+    UserFolders user;
+    WriteCpuSeason(user, 1, true);
+    const std::string rename = "click 190 357; wait-log push 3; sleep 800; click 200 172; wait-log push 4; "
+                               "sleep 800; click 480 175; sleep 300; text Z; sleep 300; click 190 909; ";
+    const fs::path last =
+        KillAfterEachStep(user, rename, "pop 4",
+                          {"Hovarin/Runtime/Cups/Four HillsZ.xml", "Hovarin/Runtime/Cups/Four Hills.xml"});
+    ASSERT_FALSE(last.empty());
+    const fs::path runtime = user.Documents() / "Hovarin" / "Runtime";
+    std::vector<std::string> cups;
+    for (const auto& entry : fs::directory_iterator(runtime / "Cups"))
+        cups.push_back(entry.path().filename().string());
+    EXPECT_EQ(cups, std::vector<std::string>{"Four HillsZ.xml"});
+    for (const char* file : {"Calendar.xml", "Standings.xml"})
+    {
+        const std::string bytes = ReadAll(runtime / file);
+        EXPECT_EQ(bytes.find("\"Four Hills\""), std::string::npos) << file << "\n" << bytes;
+        EXPECT_NE(bytes.find("\"Four HillsZ\""), std::string::npos) << file << "\n" << bytes;
+    }
+
+    const fs::path log = user.Scratch() / "screens-after.log";
+    Process game(Game(), user, "game-after",
+                 {{"HVR4_TEST_SCREEN_LOG", log.string()},
+                  {"HVR4_TEST_INPUT", "wait-log show intro; sleep 200; key 32; wait-log push 0; sleep 500; "
+                                      "click 190 909; sleep 300; key 13"}});
+    ASSERT_TRUE(game.Started());
+    EXPECT_EQ(game.Wait(), 0);
+    const std::string screens = ReadAll(log);
+    EXPECT_NE(screens.find("push 0"), std::string::npos) << screens;
+    EXPECT_EQ(screens.find("message"), std::string::npos) << screens;
+}
+
+// The player's own ski jumper renamed in a running season: his file under
+// its new name, the player map, his old file removed.
+TEST_F(CutShortChangeProcess, ASkiJumperRenameKilledAtEachStepIsUndoneWholeAtTheNextStart)
+{
+    UserFolders user;
+    WriteIndividualSeason(user);
+    ASSERT_EQ(m_player, "Hal Aromark-NOR");
+    const std::string rename = "click 190 227; wait-log push 5; sleep 800; click 800 212; wait-log push 8; "
+                               "sleep 800; click 480 175; sleep 300; text Z; sleep 300; click 190 909; ";
+    const fs::path last = KillAfterEachStep(user, rename, "pop 8",
+                                            {"Hovarin/Runtime/Ski Jumpers/Hal AromarkZ-NOR.xml",
+                                             "Hovarin/Runtime/Ski Jumpers/Hal Aromark-NOR.xml"});
+    ASSERT_FALSE(last.empty());
+    const fs::path jumpers = user.Documents() / "Hovarin" / "Runtime" / "Ski Jumpers";
+    EXPECT_TRUE(fs::exists(jumpers / "Hal AromarkZ-NOR.xml"));
+    EXPECT_FALSE(fs::exists(jumpers / "Hal Aromark-NOR.xml"));
+    hvr4test::UserFilesScope files(user, ProgramFolder());
+    CMPlayerMap map;
+    map.Load(GetDocumentsPath(u"Hovarin\\Runtime", true) + u"Player Map.xml");
+    EXPECT_EQ(WideToUtf8(map.GetPlayer(u"Hal AromarkZ-NOR")), "Player");
+    EXPECT_EQ(WideToUtf8(map.GetPlayer(u"Hal Aromark-NOR")), "");
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <sys/types.h>
+#include <sys/wait.h>
 
 #include <gtest/gtest.h>
 
@@ -80,6 +81,8 @@ public:
     int Wait(std::chrono::seconds limit = kProcessTimeout);
     // Whether it is still running.
     bool IsRunning();
+    // The signal that ended it, 0 while it runs or when it exited.
+    int EndSignal() const { return m_ended && WIFSIGNALED(m_status) ? WTERMSIG(m_status) : 0; }
     // Waits until standard error holds the text.
     bool WaitForError(const std::string& text, std::chrono::seconds limit = kProcessTimeout);
     // Waits until standard output holds the text.
