@@ -137,7 +137,7 @@ bool CMFileChangeJournal::CanRecord(const std::u16string& path)
            IsInsideRelativePath(path.substr(folder.size())) && path != GetPath();
 }
 
-void CMFileChangeJournal::Write(const std::vector<const Entry*>& entries)
+void CMFileChangeJournal::Write(const std::vector<const Entry*>& entries, const std::vector<Found>* found)
 {
     const std::u16string folder = UserFolder();
     CMByteBuffer out(kMagic, kMagic + kMagicSize);
@@ -158,6 +158,15 @@ void CMFileChangeJournal::Write(const std::vector<const Entry*>& entries)
         if (out.size() > kMaxJournalBytes - 4)
             throw CMExceptionFileSave(PathForMessage(GetPath()), u"File too large");
     }
+    if (found != nullptr)
+    {
+        for (const Found& place : *found)
+        {
+            out.push_back(static_cast<uint8_t>(place.kind));
+            if (place.kind == Found::Kind::kFile)
+                PutNumber(out, place.sum);
+        }
+    }
     PutNumber(out, ComputeCrc32(out.data(), static_cast<uint32_t>(out.size())));
     FileSave(GetPath(), out.data(), static_cast<uint32_t>(out.size()));
 }
@@ -172,7 +181,8 @@ void CMFileChangeJournal::Remove()
     platform::SyncFolder(ParentFolder(path));
 }
 
-bool CMFileChangeJournal::Read(const std::u16string& path, std::vector<Entry>& entries)
+bool CMFileChangeJournal::Read(const std::u16string& path, std::vector<Entry>& entries,
+                               std::vector<Found>* found)
 {
     CMByteBuffer bytes;
     CMPlainFileReader reader;
@@ -218,11 +228,89 @@ bool CMFileChangeJournal::Read(const std::u16string& path, std::vector<Entry>& e
         entry.bytes.assign(at, at + size);
         read.push_back(std::move(entry));
     }
+    // What a start found at the files' places, when one found the undo
+    // blocked.
+    std::vector<Found> places;
     if (!in.AtEnd())
-        return false;
+    {
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            Found place;
+            if (!in.Take(1, at) || *at > static_cast<uint8_t>(Found::Kind::kOther))
+                return false;
+            place.kind = static_cast<Found::Kind>(*at);
+            if (place.kind == Found::Kind::kFile && !in.Number(place.sum))
+                return false;
+            places.push_back(place);
+        }
+        if (!in.AtEnd())
+            return false;
+    }
     entries = std::move(read);
+    if (found != nullptr)
+        *found = std::move(places);
     return true;
 }
+
+CMFileChangeJournal::Found CMFileChangeJournal::Look(const std::u16string& path)
+{
+    Found place;
+    if (!FileExists(path))
+        return place;
+    place.kind = Found::Kind::kOther;
+    if (!IsFile(path))
+        return place;
+    try
+    {
+        CMByteBuffer bytes;
+        FileLoad(path, bytes);
+        place.kind = Found::Kind::kFile;
+        place.sum = ComputeCrc32(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    }
+    catch (const CMException&)
+    {
+    }
+    return place;
+}
+
+namespace
+{
+
+// Whether the place of a file was written or removed since `then`. What
+// stands in the way of the undo (a folder, something else) only comes and
+// goes; the game writes and removes files.
+bool WrittenSince(const CMFileChangeJournal::Found& then, const CMFileChangeJournal::Found& now)
+{
+    using Kind = CMFileChangeJournal::Found::Kind;
+    if (now.kind == Kind::kFile)
+        return now != then;
+    if (now.kind == Kind::kNothing)
+        return then.kind == Kind::kFile;
+    return false;
+}
+
+// An undo left for the next start notes what stands at each file's place
+// now, so that the next start can tell whether the game went on over them.
+// A journal that cannot be rewritten stays as it was.
+void KeepForNextStart(const std::vector<CMFileChangeJournal::Entry>& entries)
+{
+    std::vector<const CMFileChangeJournal::Entry*> kept;
+    std::vector<CMFileChangeJournal::Found> found;
+    for (const CMFileChangeJournal::Entry& entry : entries)
+    {
+        kept.push_back(&entry);
+        found.push_back(CMFileChangeJournal::Look(entry.path));
+    }
+    try
+    {
+        CMFileChangeJournal::Write(kept, &found);
+    }
+    catch (const CMException&)
+    {
+    }
+}
+
+} // namespace
 
 CMFileChangeJournal::Recovery CMFileChangeJournal::UndoCutShortChange()
 {
@@ -232,10 +320,11 @@ CMFileChangeJournal::Recovery CMFileChangeJournal::UndoCutShortChange()
     if (!IsFile(journal))
         return result;
     std::vector<Entry> entries;
+    std::vector<Found> found;
     bool read = false;
     try
     {
-        read = Read(journal, entries);
+        read = Read(journal, entries, &found);
     }
     catch (const CMException&)
     {
@@ -244,6 +333,20 @@ CMFileChangeJournal::Recovery CMFileChangeJournal::UndoCutShortChange()
     {
         result.outcome = Recovery::Outcome::kDamaged;
         result.path = SetAside(journal);
+        return result;
+    }
+
+    // A start that found the undo blocked let the game go on over these
+    // files; one that has changed since holds what the player did then,
+    // which the undo would throw away.
+    for (size_t i = 0; i < found.size(); ++i)
+    {
+        if (!WrittenSince(found[i], Look(entries[i].path)))
+            continue;
+        result.outcome = Recovery::Outcome::kChangedSince;
+        result.path = SetAside(journal);
+        for (const Entry& entry : entries)
+            result.files.push_back(entry.path);
         return result;
     }
 
@@ -259,6 +362,7 @@ CMFileChangeJournal::Recovery CMFileChangeJournal::UndoCutShortChange()
         if (platform::CheckReplaceable(entry.path) != platform::FileStatus::Ok)
         {
             result.path = entry.path;
+            KeepForNextStart(entries);
             return result;
         }
         undo.push_back(&entry);
@@ -283,6 +387,7 @@ CMFileChangeJournal::Recovery CMFileChangeJournal::UndoCutShortChange()
         {
             // Undone again at the next start, with what went before.
             result.path = entry.path;
+            KeepForNextStart(entries);
             return result;
         }
     }

@@ -10,6 +10,26 @@
 #include "frontend/startup_notices.h"
 #include "frontend/unwritten_file.h"
 
+namespace
+{
+
+// One line a file, each once, as the player knows it.
+std::u16string ListFiles(const std::vector<std::u16string>& paths)
+{
+    std::vector<std::u16string> told;
+    std::u16string files;
+    for (const std::u16string& path : paths)
+    {
+        if (std::find(told.begin(), told.end(), path) != told.end())
+            continue;
+        told.push_back(path);
+        files += (files.empty() ? u"" : u"\n") + ShownUserFile(path);
+    }
+    return files;
+}
+
+} // namespace
+
 void UndoCutShortChange()
 {
     using Outcome = CMFileChangeJournal::Recovery::Outcome;
@@ -19,19 +39,11 @@ void UndoCutShortChange()
     case Outcome::kNone:
         return;
     case Outcome::kUndone:
-    {
-        std::vector<std::u16string> told;
-        std::u16string files;
-        for (const std::u16string& path : recovery.files)
-        {
-            if (std::find(told.begin(), told.end(), path) != told.end())
-                continue;
-            told.push_back(path);
-            files += (files.empty() ? u"" : u"\n") + ShownUserFile(path);
-        }
-        AddStartupNotice(std::u16string(LanguageKey(u"FCUNDONE")), files);
+        AddStartupNotice(std::u16string(LanguageKey(u"FCUNDONE")), ListFiles(recovery.files));
         return;
-    }
+    case Outcome::kChangedSince:
+        AddStartupNotice(std::u16string(LanguageKey(u"FCCHANGED")), ListFiles(recovery.files));
+        return;
     case Outcome::kBlocked:
     {
         // Looked at now: what stands there tells the way on.

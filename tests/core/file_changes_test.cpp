@@ -192,6 +192,11 @@ protected:
         std::ofstream(m_hovarin / name, std::ios::binary) << bytes;
     }
     fs::path Journal() const { return m_hovarin / ".file-changes.journal"; }
+    static std::map<std::string, std::string> WithoutJournal(std::map<std::string, std::string> files)
+    {
+        files.erase(".file-changes.journal");
+        return files;
+    }
 
     // Every entry below "Hovarin", a folder as "<folder>".
     std::map<std::string, std::string> Files() const
@@ -437,20 +442,55 @@ TEST_F(FileChangesJournalTest, AnUndoThatCannotBeMadeKeepsTheJournalForTheNextSt
         const CMFileChangeJournal::Recovery recovery = CMFileChangeJournal::UndoCutShortChange();
         EXPECT_EQ(recovery.outcome, Outcome::kBlocked);
         EXPECT_EQ(U8(recovery.path), U8(Path(c.blocked)));
-        EXPECT_EQ(Files(), crashed);
-        EXPECT_EQ(ReadAll(Journal()), journal);
+        EXPECT_EQ(WithoutJournal(Files()), WithoutJournal(crashed));
+        // The same change, now with what stood at its files' places.
+        std::vector<CMFileChangeJournal::Entry> kept;
+        std::vector<CMFileChangeJournal::Found> found;
+        ASSERT_TRUE(CMFileChangeJournal::Read(CMFileChangeJournal::GetPath(), kept, &found));
+        ASSERT_EQ(found.size(), 3u);
+        EXPECT_EQ(kept.size(), 3u);
+        for (size_t i = 0; i < 3; ++i)
+            EXPECT_EQ(found[i], CMFileChangeJournal::Look(kept[i].path));
 
         CMFileChanges next;
         next.Write(Path("keep.xml"), Saving(Path("keep.xml"), "changed"));
         next.Write(Path("Cups/b.xml"), Saving(Path("Cups/b.xml"), "b"));
         EXPECT_THROW(next.Commit(), CMExceptionFileSave);
         EXPECT_EQ(U8(next.GetFailedPath()), U8(Path("keep.xml")));
-        EXPECT_EQ(Files(), crashed);
+        EXPECT_EQ(WithoutJournal(Files()), WithoutJournal(crashed));
 
         fs::remove(m_hovarin / c.blocked);
         EXPECT_EQ(CMFileChangeJournal::UndoCutShortChange().outcome, Outcome::kUndone);
         EXPECT_EQ(Files(), m_before);
     }
+}
+
+// A start that found the undo blocked let the game go on; a file of the
+// change that has changed since holds what the player did then. The undo
+// would throw it away, so it is not made: the journal is set aside, told
+// once, and every file stays as it is.
+TEST_F(FileChangesJournalTest, AnUndoLeftForLaterIsNotMadeOverFilesChangedSince)
+{
+    m_before = Files();
+    const std::string journal = CommittedJournal();
+    CrashAfter(3, journal);
+    fs::create_directory(m_hovarin / "Cups/old.xml");
+    EXPECT_EQ(CMFileChangeJournal::UndoCutShortChange().outcome, Outcome::kBlocked);
+    // The game went on: the file the change had written was saved again.
+    Put("Cups/a.xml", "played on");
+    fs::remove(m_hovarin / "Cups/old.xml");
+    const auto played = Files();
+
+    const CMFileChangeJournal::Recovery recovery = CMFileChangeJournal::UndoCutShortChange();
+    EXPECT_EQ(recovery.outcome, Outcome::kChangedSince);
+    EXPECT_EQ(recovery.files,
+              (std::vector<std::u16string>{Path("Cups/a.xml"), Path("Cups/new.xml"), Path("Cups/old.xml")}));
+    EXPECT_FALSE(fs::exists(Journal()));
+    auto expected = played;
+    expected.erase(".file-changes.journal");
+    expected[".file-changes-2.journal"] = ReadAll(m_hovarin / ".file-changes-2.journal");
+    EXPECT_EQ(Files(), expected);
+    EXPECT_EQ(CMFileChangeJournal::UndoCutShortChange().outcome, Outcome::kNone);
 }
 
 } // namespace
