@@ -111,12 +111,14 @@ protected:
 // of the files the rename changes cannot be written (checked before the
 // first write: the standings, the results, the start list, a team, read-only
 // or a folder in their place; or failing once the files before it are
-// written): every file stays as it was, the message names the file as the
-// player knows it, and the season still holds his points under his name.
-// Once all can be written his file, the player map, the start list, the
-// teams, the standings and the results change together, the participants
-// screen leaves the start list as it is, and CONTINUE scores him under his
-// new name, his points going on from where they were.
+// written), read (his team, on the team start list) or another jumper of
+// the season goes by the new name: every file stays as it was, the message
+// names the file as the player knows it, and the season still holds his
+// points under his name. Once all can be written his file, the player map,
+// the start list, the teams, the standings and the results change
+// together, a jumper the player added to the start list meanwhile stays on
+// it, and CONTINUE scores him under his new name, his points going on from
+// where they were.
 TEST_F(SkiJumperRenameTest, ARenamedJumperKeepsHisPointsAndHisFilesChangeWholeOrNotAtAll)
 {
     StartSeason();
@@ -293,6 +295,10 @@ TEST_F(SkiJumperRenameTest, ARenamedJumperKeepsHisPointsAndHisFilesChangeWholeOr
         EXPECT_EQ(Participants().GetParticipantIds().at(*listed), oldKey);
     }
 
+    // The player adds a jumper, then renames another.
+    const std::u16string added = Participants().GetAvailableIds().at(0);
+    Participants().OnAddClicked(0);
+    ASSERT_EQ(Participants().GetParticipantIds().back(), added);
     Rename(*listed, u"Dov Testdal");
     EXPECT_EQ(WideToUtf8(MessageText()), "");
     EXPECT_FALSE(fs::exists(runtime / "Ski Jumpers" / (WideToUtf8(oldKey) + ".xml")));
@@ -319,16 +325,22 @@ TEST_F(SkiJumperRenameTest, ARenamedJumperKeepsHisPointsAndHisFilesChangeWholeOr
     EXPECT_EQ(worldCup.FindEntrant(newId)->GetCupPoints(), points);
     EXPECT_EQ(worldCup.GetEntrantCount(), entrantCount);
     EXPECT_EQ(Participants().GetParticipantIds().at(*listed), newKey);
-    // The start list is the season's already: leaving the screen writes
-    // nothing (a write would be refused and told).
-    const fs::path listFile = runtime / "Individual Start List.xml";
-    const fs::perms listPerms = fs::status(listFile).permissions();
-    fs::permissions(listFile, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-                    fs::perm_options::remove);
+    EXPECT_EQ(Participants().GetParticipantIds().back(), added);
+    // A jumper the player added meanwhile stays when the season's start
+    // list, renamed on disk, is told changed, and is written when he leaves.
+    const std::vector<std::u16string> expected = Participants().GetParticipantIds();
+    ASSERT_EQ(list.GetCount() + 1, expected.size());
+    SettleWatchers();
+    Pump();
+    EXPECT_EQ(Participants().GetParticipantIds(), expected);
     m_frontEnd->PopScreen(kPopDone);
     Pump();
-    fs::permissions(listFile, listPerms);
     EXPECT_EQ(WideToUtf8(MessageText()), "");
+    list.Load(Runtime(u"Individual Start List.xml"));
+    std::vector<std::u16string> written;
+    for (uint32_t i = 0; i < list.GetCount(); ++i)
+        written.push_back(list.Get(i));
+    EXPECT_EQ(written, expected);
 
     // The computer jumps for him in the next competition.
     CMPlayerMap().Save(Runtime(u"Player Map.xml"));
