@@ -31,6 +31,16 @@ public:
     void SetRank(uint32_t rank) { m_rank = rank; }
     // A gold for place 1, silver for 2, bronze for 3; ties share them.
     void AddMedal(uint32_t place);
+    // Every number of `other`: the same entrant under another name.
+    void CopyNumbers(const CMCupEntrant& other)
+    {
+        m_cupPoints = other.m_cupPoints;
+        m_jumpPoints = other.m_jumpPoints;
+        m_gold = other.m_gold;
+        m_silver = other.m_silver;
+        m_bronze = other.m_bronze;
+        m_rank = other.m_rank;
+    }
 
     // The text the standings' tie-break compares.
     virtual const std::u16string& GetSortName() const = 0;

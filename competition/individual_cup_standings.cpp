@@ -25,6 +25,20 @@ CMIndividualCupEntrant* CMIndividualCupStandings::AddEntrant(const std::u16strin
     return Store(name + u"-" + nation, new CMIndividualCupEntrant(name, nation));
 }
 
+bool CMIndividualCupStandings::RenameEntrant(const std::u16string& oldId, const std::u16string& name,
+                                             const std::u16string& nation)
+{
+    const CMIndividualCupEntrant* held = FindEntrant(oldId);
+    if (held == nullptr)
+        return false;
+    auto* renamed = new CMIndividualCupEntrant(name, nation);
+    renamed->CopyNumbers(*held);
+    Remove(oldId);
+    Store(name + u"-" + nation, renamed);
+    Sort();
+    return true;
+}
+
 void CMIndividualCupStandings::AddCompetition(const CMIndividualCompetition& run)
 {
     const bool scoreQualification = GetCup() != nullptr && GetCup()->GetScoreQualification();

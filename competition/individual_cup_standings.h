@@ -25,6 +25,11 @@ public:
     void Reset() override;
     // Stored under name + "-" + nation, replacing an entrant with that id.
     CMIndividualCupEntrant* AddEntrant(const std::u16string& name, const std::u16string& nation);
+    // The entrant of the id `oldId` goes on as `name` of `nation` with all
+    // he holds, and the standings are sorted again; false when there is
+    // none. An entrant under the new id would be replaced: the caller makes
+    // sure there is none.
+    bool RenameEntrant(const std::u16string& oldId, const std::u16string& name, const std::u16string& nation);
 
     // 0: no limit; jumpers born earlier (or without a year) are not counted.
     void SetMinimumBirthYear(int32_t year) { m_minimumBirthYear = year; }

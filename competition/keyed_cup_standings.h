@@ -42,6 +42,8 @@ protected:
 
     // Stores `entrant` under `key`, replacing an entrant with that key.
     Entrant* Store(const std::u16string& key, Entrant* entrant);
+    // The entrant under `key` goes; none there is gone already.
+    void Remove(const std::u16string& key) { m_entrants.erase(key); }
     // The attributes that name an entrant in its "entrant" element.
     virtual void WriteIdentity(CMXmlElement& child, const Entrant& entrant) const = 0;
     // Adds the entrant an "entrant" element names.

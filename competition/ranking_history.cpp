@@ -20,6 +20,16 @@ int32_t CMRankingHistory::GetRank(uint32_t competition, const std::u16string& id
     return place != entrant->second.end() ? place->second : -1;
 }
 
+void CMRankingHistory::Rename(const std::u16string& from, const std::u16string& to)
+{
+    const auto found = m_rankings.find(from);
+    if (found == m_rankings.end() || from == to)
+        return;
+    Places places = std::move(found->second);
+    m_rankings.erase(found);
+    m_rankings[to] = std::move(places);
+}
+
 void CMRankingHistory::DropAfter(uint32_t competition)
 {
     for (auto entrant = m_rankings.begin(); entrant != m_rankings.end();)

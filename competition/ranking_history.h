@@ -36,6 +36,9 @@ public:
     // -1 when the entrant or the competition is not stored.
     int32_t GetRank(uint32_t competition, const std::u16string& id) const;
     const Rankings& GetRankings() const { return m_rankings; }
+    // The places of the entrant `from` go to the id `to`, replacing any
+    // that `to` held; nothing happens when `from` holds none.
+    void Rename(const std::u16string& from, const std::u16string& to);
     // Drops every place of competitions after `competition` (places that a
     // season which never committed them must not keep).
     void DropAfter(uint32_t competition);

@@ -218,6 +218,35 @@ public:
     // anything changes.
     void OnCupRenamed(const std::u16string& oldId, const std::u16string& newId, bool runtimeMode,
                       CMFileChanges& changes);
+    // What the season made of a ski jumper's rename (OnSkiJumperRenamed).
+    enum class SkiJumperRename
+    {
+        // The files that name him joined the rename.
+        kJoined,
+        // A finished competition waits to be written into the season (held,
+        // or kept aside on disk): it goes on from the standings as they are.
+        kCompetitionUnsaved,
+        // Another ski jumper of the season already goes by his new name: in
+        // the standings or results under his id, or on the start list or a
+        // team under his file name. The two would become one.
+        kNameTaken,
+    };
+    // A ski jumper file of the running season is to get the new file name
+    // (key) `newKey`; his id, name and nation as the season holds them come
+    // from the file name as CMSkiJumper::Load reads them. Every file of the
+    // Runtime folder that names him joins `changes`, the files of the
+    // rename, which are made whole or not at all: the individual start list
+    // and the team and super team files (a member whose new nation is not
+    // the team's leaves it) under his key, the standings of every
+    // individual cup and the individual results under his id (the nations
+    // cups keep their points with the nation, and the team results name
+    // teams). The season follows once they are written. Refused (nothing
+    // joins) as the result tells; a season or a file of it that cannot be
+    // read throws its error before anything joins; a team file that cannot
+    // be read only when a start list names its team (else it is left as it
+    // is).
+    SkiJumperRename OnSkiJumperRenamed(const std::u16string& oldKey, const std::u16string& newKey,
+                                       CMFileChanges& changes);
 
     // A competition's day: its own, else the season's start date moved by the
     // share of the season already held towards the finish date (or the one

@@ -337,6 +337,25 @@ void CMSkiJumperEditScreen::Save()
         changes.Write(newPath, [&jumper, &newPath] { jumper.Save(newPath); });
     if (mapChanges)
         changes.Write(mapPath, [&map, &mapPath] { map.Save(mapPath); });
+    CMSkiJumperRename rename{m_key, newKey, &changes, {}};
+    if (!m_key.empty() && newKey != m_key)
+    {
+        // Told before anything is written: a running season adds the files
+        // that hold him under his old name. One that it cannot carry along
+        // stops the rename here.
+        m_rename = &rename;
+        try
+        {
+            FireEventNow(kSkiJumperRenamedEvent);
+        }
+        catch (const CMException& error)
+        {
+            m_rename = nullptr;
+            m_owner->QueueMessage(error.GetMessage());
+            return;
+        }
+        m_rename = nullptr;
+    }
     if (!m_key.empty() && newPath != oldPath)
         changes.Delete(oldPath);
     try
@@ -351,7 +370,9 @@ void CMSkiJumperEditScreen::Save()
             shown = ShownJumper(newKey, newPath);
         else if (failed == mapPath)
             shown = shownMap;
-        else
+        else if (failed != oldPath && rename.showFile)
+            shown = rename.showFile(failed);
+        if (shown.empty())
             shown = ShownJumper(m_key, oldPath);
         // A map that alone changed is the file the player edited; beside
         // the jumper's file it is one his change also rewrites.

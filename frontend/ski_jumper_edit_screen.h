@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "core/counted_ptr.h"
@@ -10,6 +11,7 @@
 
 class CMDropDownList;
 class CMEditBox;
+class CMFileChanges;
 class CMFrontEnd;
 class CMJumperPreview;
 class CMLabel;
@@ -21,12 +23,34 @@ class CMSkiJumper;
 class CMSlider;
 class CMTextButton;
 
+// A stored ski jumper about to live under another file name (key), while
+// kSkiJumperRenamedEvent is told: the listener adds the files that name him
+// to `changes`, which are then made whole with his own or not at all, and
+// tells how the player knows them (`showFile`: the file at a path as he
+// knows it, empty for one that is not the listener's). A listener that
+// cannot carry its files along throws a CMException whose message is what
+// the player reads, and nothing is written.
+struct CMSkiJumperRename
+{
+    std::u16string oldKey;
+    std::u16string newKey;
+    CMFileChanges* changes = nullptr;
+    std::function<std::u16string(const std::u16string& path)> showFile;
+};
+
 // One ski jumper's name, nation, year of birth, controlling player
 // (or the computer, with its three skills) and outfit, with a turning
-// preview. Leaving saves, except after a delete.
+// preview. Leaving saves, except after a delete. kSkiJumperRenamedEvent is
+// fired at once inside the save, before anything is written, when a stored
+// jumper is to get another file name (GetRename).
 class CMSkiJumperEditScreen : public CMMenuScreen, public CMFileListListener
 {
 public:
+    enum Event : uint32_t
+    {
+        kSkiJumperRenamedEvent = 15
+    };
+
     explicit CMSkiJumperEditScreen(CMFrontEnd* frontEnd);
     ~CMSkiJumperEditScreen() override;
 
@@ -38,9 +62,10 @@ public:
     void OnPushed() override;
     // Saves unless the argument is 1 or nothing was changed since the push,
     // writing only the files the change reaches: the new file first, then
-    // the map, then the key listeners, the old file deleted last. A failure
-    // leaves what was not yet done and is told by the file as the player
-    // knows it.
+    // the map, then the files a renamed jumper's listeners add, the old file
+    // deleted last, whole or not at all; then the key listeners are told. A
+    // failure leaves every file as it was and is told by the file as the
+    // player knows it.
     void OnPopped(PopArgument argument) override;
     // Escape leaves as "BACK" does.
     bool OnKeyDown(uint32_t key, uint16_t repeatCount, uint16_t keyFlags, uint8_t modifiers) override;
@@ -56,6 +81,8 @@ public:
     void OnBack(int32_t unused);
 
     const std::u16string& GetKey() const { return m_key; }
+    // While kSkiJumperRenamedEvent is told, else null.
+    CMSkiJumperRename* GetRename() const { return m_rename; }
     CMEditBox* GetNameBox() const { return m_nameBox.Get(); }
     CMSelectionListItem* GetNationField() const { return m_nation.Get(); }
     const std::u16string& GetNationCode() const { return m_nationCode; }
@@ -122,4 +149,5 @@ private:
     // The player map could not be read when the jumper was opened: its
     // player is not shown and cannot be chosen.
     bool m_mapUnread = false;
+    CMSkiJumperRename* m_rename = nullptr;
 };

@@ -7,12 +7,7 @@
 #include "frontend/front_end.h"
 #include "frontend/unwritten_file.h"
 
-namespace
-{
-
-// Another file a change writes, as the player knows it: a running season's
-// by what it is, any other by its path below his documents folder.
-std::u16string ShownOtherFile(const CMLanguageTable& texts, const std::u16string& path)
+std::u16string ShownChangedFile(const CMLanguageTable& texts, const std::u16string& path)
 {
     const std::u16string runtime = CMSeasonState::GetRuntimeFolder();
     SeasonFile file = SeasonFile::kCalendar;
@@ -21,8 +16,6 @@ std::u16string ShownOtherFile(const CMLanguageTable& texts, const std::u16string
         return ShownSeasonFile(texts, DescribeSeasonFile(texts, file, id));
     return ShownUserFile(path);
 }
-
-} // namespace
 
 std::u16string ShownEditedSeasonFile(CMFrontEnd& frontEnd, SeasonFile file, const std::u16string& id,
                                      const std::u16string& path)
@@ -51,8 +44,8 @@ bool CommitEditedSeasonFiles(CMFrontEnd& frontEnd, CMFileChanges& changes, Seaso
     }
     const CMLanguageTable& texts = *frontEnd.GetWindowManager()->GetLanguageTable();
     const std::u16string& failed = changes.GetFailedPath();
-    frontEnd.QueueMessage(failed == path
-                              ? DescribeUnwrittenFile(texts, ShownEditedSeasonFile(frontEnd, file, id, path), path)
-                              : DescribeUnwrittenFile(texts, ShownOtherFile(texts, failed), failed, true));
+    frontEnd.QueueMessage(
+        failed == path ? DescribeUnwrittenFile(texts, ShownEditedSeasonFile(frontEnd, file, id, path), path)
+                       : DescribeUnwrittenFile(texts, ShownChangedFile(texts, failed), failed, true));
     return false;
 }

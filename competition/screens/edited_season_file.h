@@ -7,6 +7,7 @@
 
 class CMFileChanges;
 class CMFrontEnd;
+class CMLanguageTable;
 
 // The season file `file` (with `id` for a ski jumper, team or cup) at `path`
 // as the player knows it: in a running season by what it is ("the calendar
@@ -14,6 +15,11 @@ class CMFrontEnd;
 // below his documents folder.
 std::u16string ShownEditedSeasonFile(CMFrontEnd& frontEnd, SeasonFile file, const std::u16string& id,
                                      const std::u16string& path);
+
+// Any file a change of the player's writes, as he knows it: one of the
+// running season's by what it is ("the standings of the running season"),
+// any other by its path below his documents folder.
+std::u16string ShownChangedFile(const CMLanguageTable& texts, const std::u16string& path);
 
 // Runs `write`, which writes the season file `file` (with `id` for a ski
 // jumper, team or cup) at `path` with what the player changed on a screen;

@@ -3,6 +3,7 @@
 #include "competition/screens/calendar_screen.h"
 #include "competition/screens/cup_editor_screen.h"
 #include "competition/screens/cup_standings_screen.h"
+#include "competition/screens/edited_season_file.h"
 #include "competition/screens/individual_competition_controller.h"
 #include "competition/screens/offline_game_screen.h"
 #include "competition/screens/season_screen_checks.h"
@@ -20,6 +21,7 @@
 #include "frontend/front_end.h"
 #include "frontend/loading_screen.h"
 #include "frontend/screen_log.h"
+#include "frontend/ski_jumper_edit_screen.h"
 #include "gui/cursor_visibility.h"
 #include "gui/modal_box.h"
 #include "hill/global_hill_records.h"
@@ -60,6 +62,9 @@ CMOfflineGame::CMOfflineGame(CMFrontEnd* frontEnd)
     m_frontEnd->Connect(CMFrontEnd::kCupsChangedEvent, this, &CMOfflineGame::OnCupsChanged, 0);
     if (auto* editor = dynamic_cast<CMCupEditorScreen*>(m_frontEnd->GetScreen(ScreenId::CupEditor)))
         editor->Connect(CMCupEditorScreen::kCupRenamedEvent, this, &CMOfflineGame::OnCupRenamed, 0);
+    if (auto* editor = dynamic_cast<CMSkiJumperEditScreen*>(m_frontEnd->GetScreen(ScreenId::SkiJumperEdit)))
+        editor->Connect(CMSkiJumperEditScreen::kSkiJumperRenamedEvent, this,
+                        &CMOfflineGame::OnSkiJumperRenamed, 0);
     const std::u16string yes = texts.GetText(u"YES");
     const std::u16string no = texts.GetText(u"NO");
     m_abortBox.Reset(new CMMessageBox(windowManager, texts.GetText(u"WCABORT"), this, &CMOfflineGame::OnAbortAnswer,
@@ -92,6 +97,9 @@ CMOfflineGame::~CMOfflineGame()
     m_frontEnd->Disconnect(CMFrontEnd::kCupsChangedEvent, this, &CMOfflineGame::OnCupsChanged);
     if (auto* editor = dynamic_cast<CMCupEditorScreen*>(m_frontEnd->GetScreen(ScreenId::CupEditor)))
         editor->Disconnect(CMCupEditorScreen::kCupRenamedEvent, this, &CMOfflineGame::OnCupRenamed);
+    if (auto* editor = dynamic_cast<CMSkiJumperEditScreen*>(m_frontEnd->GetScreen(ScreenId::SkiJumperEdit)))
+        editor->Disconnect(CMSkiJumperEditScreen::kSkiJumperRenamedEvent, this,
+                           &CMOfflineGame::OnSkiJumperRenamed);
     m_state->SetView(nullptr);
 }
 
@@ -670,6 +678,38 @@ void CMOfflineGame::OnCupRenamed(int32_t)
     if (editor != nullptr && editor->GetChanges() != nullptr)
         m_state->OnCupRenamed(editor->GetOldName(), editor->GetSavedName(), m_frontEnd->IsRuntimeMode(),
                               *editor->GetChanges());
+}
+
+void CMOfflineGame::OnSkiJumperRenamed(int32_t)
+{
+    // Outside a season his file is the player's own, and no season file
+    // names it.
+    const auto* editor = dynamic_cast<CMSkiJumperEditScreen*>(m_frontEnd->GetScreen(ScreenId::SkiJumperEdit));
+    if (editor == nullptr || editor->GetRename() == nullptr || !m_frontEnd->IsRuntimeMode())
+        return;
+    CMSkiJumperRename& rename = *editor->GetRename();
+    const CMLanguageTable& texts = *GetWindowManager()->GetLanguageTable();
+    CMSeasonState::SkiJumperRename outcome = CMSeasonState::SkiJumperRename::kJoined;
+    try
+    {
+        outcome = m_state->OnSkiJumperRenamed(rename.oldKey, rename.newKey, *rename.changes);
+    }
+    catch (const CMException& error)
+    {
+        throw CMException(texts.GetText(u"WCJRENFAIL") + u"\n" + DescribeSeasonError(texts, error) + u"\n" +
+                          texts.GetText(u"WCJRENAGAIN"));
+    }
+    switch (outcome)
+    {
+    case CMSeasonState::SkiJumperRename::kJoined:
+        break;
+    case CMSeasonState::SkiJumperRename::kCompetitionUnsaved:
+        throw CMException(texts.GetText(u"WCJRENWAIT"));
+    case CMSeasonState::SkiJumperRename::kNameTaken:
+        throw CMException(ReplaceAll(texts.GetText(u"WCJRENTAKEN"), u"%1",
+                                     ShortenForMessage(DecodeFileName(rename.newKey))));
+    }
+    rename.showFile = [&texts](const std::u16string& path) { return ShownChangedFile(texts, path); };
 }
 
 void CMOfflineGame::ClearLockedEvents()

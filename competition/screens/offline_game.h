@@ -69,6 +69,10 @@ public:
     void OnCupsChanged(int32_t);
     // The cup editor's kCupRenamedEvent: a cup got a new file title.
     void OnCupRenamed(int32_t);
+    // The ski jumper editor's kSkiJumperRenamedEvent: a ski jumper is to get
+    // a new file name. In a running season the files that name him join the
+    // rename's; what stops it throws what the player reads.
+    void OnSkiJumperRenamed(int32_t);
     void OnIndividualCompetitionFinished(int32_t);
     void OnTeamCompetitionFinished(int32_t);
     // The answer of the box that holds a competition whose files could not

@@ -258,6 +258,7 @@ std::vector<std::u16string> CMParticipantsScreen::GetAvailableIds() const
 
 void CMParticipantsScreen::UpdateSkiJumper(const std::u16string& oldId, const std::u16string& newId)
 {
+    FollowRenamedId(oldId, newId);
     for (const auto& row : m_startList)
     {
         if (RowId(*row) == oldId)

@@ -1,5 +1,6 @@
 #include "competition/screens/start_list_screen.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "competition/screens/edited_season_file.h"
@@ -199,6 +200,32 @@ std::vector<std::u16string> CMStartListScreen::GetListedIds() const
     return ListIds(*list);
 }
 
+std::optional<std::vector<std::u16string>> CMStartListScreen::ReadSeasonIds() const
+{
+    const std::unique_ptr<CMStringList> list = NewStartList();
+    try
+    {
+        list->Load(GetSeasonFolder(*m_owner) + GetStartListFileName());
+    }
+    catch (const CMException&)
+    {
+        return std::nullopt;
+    }
+    return ListIds(*list);
+}
+
+void CMStartListScreen::FollowRenamedId(const std::u16string& oldId, const std::u16string& newId)
+{
+    if (!m_readIds)
+        return;
+    std::vector<std::u16string> renamed = *m_readIds;
+    std::replace(renamed.begin(), renamed.end(), oldId, newId);
+    // A file that still names him as before is the player's to have
+    // written when he leaves.
+    if (renamed != *m_readIds && ReadSeasonIds() == renamed)
+        m_readIds = renamed;
+}
+
 void CMStartListScreen::LoadSeasonStartList()
 {
     const std::u16string path = GetSeasonFolder(*m_owner) + GetStartListFileName();
@@ -269,6 +296,10 @@ void CMStartListScreen::OnStartListFileChanged(uint32_t)
     // set-up's that has gone is an empty list to fill.
     if (!FileExists(GetSeasonFolder(*m_owner) + GetStartListFileName()) &&
         (m_keptAside || (m_unreadSeason && m_owner->IsRuntimeMode())))
+        return;
+    // A file that holds what the screen read (a rename it followed, say)
+    // brings nothing new: what the player changed since stays.
+    if (m_readIds && ReadSeasonIds() == m_readIds)
         return;
     LoadSeasonStartList();
 }

@@ -115,6 +115,12 @@ protected:
 
     // The season's start list on push; a damaged one is told and kept aside.
     void LoadSeasonStartList();
+    // An entry renamed by the ski jumper editor: when the season's start
+    // list on disk changed with it (a running season carries its files
+    // along with a rename), what the screen read follows, so that neither
+    // the file's change nor leaving the screen takes the rename for one of
+    // the player's own.
+    void FollowRenamedId(const std::u16string& oldId, const std::u16string& newId);
     void Register(bool on);
     // Points a row's two buttons at `onMain` and `onAction` with its index,
     // in place of earlier handlers (the indexes change as rows come and go).
@@ -170,6 +176,9 @@ protected:
 private:
     // The start list's ids as the screen would write them.
     std::vector<std::u16string> GetListedIds() const;
+    // The ids of the season's start list file as it is now; none when it
+    // cannot be read.
+    std::optional<std::vector<std::u16string>> ReadSeasonIds() const;
     uint32_t SlotAt(float relativeY) const;
     // Shows or hides what would fill a start list that is not written.
     void SetSeasonListUnread(bool unread);

@@ -32,6 +32,24 @@ namespace
 
 constexpr const char16_t* kEmptyName = u"-";
 
+// Whether the team file at `path` reads and holds these members.
+bool HoldsMembers(const std::u16string& path, bool superTeam, const std::vector<std::u16string>& members)
+{
+    CMTeam team(superTeam);
+    try
+    {
+        team.Load(path);
+    }
+    catch (const CMException&)
+    {
+        return false;
+    }
+    for (uint32_t i = 0; i < members.size(); ++i)
+        if (team.GetMember(i) != members[i])
+            return false;
+    return true;
+}
+
 CMLabel* AlignedYellowLabel(CMWindowManager* windowManager, float x, float y, const std::u16string& text,
                             uint32_t verticalAlignment)
 {
@@ -262,13 +280,16 @@ void CMTeamEditorScreen::OnPopped(PopArgument argument)
     // Nothing was opened (or the team was deleted): no file to write. A team
     // left as it was opened keeps its file untouched; a new one is made.
     const std::vector<std::u16string> members = GetMemberIds();
-    if (argument != kPopDiscard && !m_teamId.empty() && (m_newTeam || members != m_openedMembers))
+    const std::u16string path = m_teamId.empty() ? std::u16string() : TeamList()->GetPath(m_teamId);
+    // Nor is a file that holds the team as it stands already: a running
+    // season carries its team files along with a member's rename.
+    if (argument != kPopDiscard && !m_teamId.empty() && (m_newTeam || members != m_openedMembers) &&
+        (m_newTeam || !HoldsMembers(path, m_superTeam, members)))
     {
         CMTeam team(m_superTeam);
         team.SetName(m_teamName);
         for (uint32_t i = 0; i < members.size(); ++i)
             team.SetMember(i, members[i]);
-        const std::u16string path = TeamList()->GetPath(m_teamId);
         WriteEditedSeasonFile(*m_owner, m_superTeam ? SeasonFile::kSuperTeam : SeasonFile::kTeam, m_teamId, path,
                               [&team, &path] { team.Save(path); });
         if (m_superTeam)

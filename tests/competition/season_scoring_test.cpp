@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -10,6 +12,8 @@
 #include "core/file_changes.h"
 #include "core/text_conversion.h"
 #include "jumpers/season/calendar.h"
+#include "jumpers/season/start_lists.h"
+#include "jumpers/season/team.h"
 #include "platform/file_system.h"
 #include "tests/competition/season_test_support.h"
 #include "tests/support/temp_folder.h"
@@ -288,6 +292,262 @@ TEST_F(SeasonReadTest, AReadTakenOverRefillsTheStandingsScreenWithTheSameCupsPag
     EXPECT_EQ(m_view.shownPage, mine);
     EXPECT_NE(std::find(m_view.filledPages.begin(), m_view.filledPages.end(), mine), m_view.filledPages.end());
     ExpectHeld();
+}
+
+// The season's files of ski jumpers and teams beside the standings and
+// results of SeasonReadTest: "A-NOR" on the start list, in the NOR team and
+// super team, and with 100 nations cup points for NOR.
+class SeasonRenameTest : public SeasonReadTest
+{
+protected:
+    void SetUp() override
+    {
+        SeasonReadTest::SetUp();
+        try
+        {
+            WriteSeason();
+        }
+        catch (const CMException& error)
+        {
+            FAIL() << WideToUtf8(error.GetMessage());
+        }
+    }
+
+    void WriteSeason()
+    {
+        const auto entrant = [](const std::string& identity, int points)
+        {
+            return "<entrant " + identity + " cup-points=\"" + std::to_string(points) +
+                   "\" jump-points=\"500\" gold=\"1\" silver=\"1\" bronze=\"0\"/>";
+        };
+        const std::string a = entrant("name=\"A\" nation=\"NOR\"", 180);
+        WriteFile(
+            Runtime() / "Standings.xml",
+            "<standings version=\"HVR4-1.12.0\" competed=\"2\"><cup type=\"individual\" name=\"WC\" "
+            "custom=\"false\">" +
+                a + entrant("name=\"C\" nation=\"SWE\"", 100) +
+                "</cup><cup type=\"nations\" name=\"NC\" custom=\"false\">" + entrant("nation=\"NOR\"", 100) +
+                "</cup><cup type=\"individual\" name=\"Mine\" custom=\"true\">" + a + "</cup></standings>");
+        WriteFile(Runtime() / "Individual Results.xml",
+                  "<ranking-history version=\"HVR4-1.13.0\"><entrant name=\"A\" nation=\"NOR\" "
+                  "rankings=\"1:1 2:2\"/><entrant name=\"C\" nation=\"SWE\" rankings=\"1:2 2:1\"/>"
+                  "</ranking-history>");
+        WriteFile(Runtime() / "Team Results.xml",
+                  "<ranking-history version=\"HVR4-1.13.0\"><entrant nation=\"NOR\" rankings=\"1:1\"/>"
+                  "</ranking-history>");
+        WriteStartList({u"C-SWE", u"A-NOR"});
+        WriteTeam(false, u"NOR", {u"A-NOR", u"D-NOR", u"", u""});
+        WriteTeam(false, u"SWE", {u"C-SWE", u"", u"", u""});
+        WriteTeam(true, u"NOR", {u"D-NOR", u"A-NOR"});
+        CMTeamStartList teams;
+        teams.Add(u"NOR");
+        teams.Save(RuntimePath(u"Team Start List.xml"));
+        m_state->LoadRuntimeState();
+    }
+
+    void WriteStartList(std::initializer_list<const char16_t*> ids)
+    {
+        CMIndividualStartList list;
+        for (const char16_t* id : ids)
+            list.Add(id);
+        list.Save(RuntimePath(u"Individual Start List.xml"));
+    }
+
+    void WriteTeam(bool superTeam, const std::u16string& id, const std::vector<std::u16string>& members)
+    {
+        fs::create_directories(Runtime() / (superTeam ? "Super Teams" : "Teams"));
+        CMTeam team(superTeam);
+        for (uint32_t i = 0; i < members.size(); ++i)
+            team.SetMember(i, members[i]);
+        team.Save(RuntimePath((superTeam ? u"Super Teams\\" : u"Teams\\") + id + u".xml"));
+    }
+
+    std::vector<std::u16string> Members(bool superTeam, const std::u16string& id)
+    {
+        CMTeam team(superTeam);
+        team.Load(RuntimePath((superTeam ? u"Super Teams\\" : u"Teams\\") + id + u".xml"));
+        std::vector<std::u16string> members;
+        for (uint32_t i = 0; i < team.GetMemberCount(); ++i)
+            members.push_back(team.GetMember(i));
+        return members;
+    }
+
+    // Every file below Runtime with its bytes.
+    std::map<std::string, std::string> Snapshot() const
+    {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : fs::recursive_directory_iterator(Runtime()))
+            if (entry.is_regular_file())
+                files[fs::relative(entry.path(), Runtime()).string()] = ReadFile(entry.path());
+        return files;
+    }
+
+    // The cup points of the id in the world cup and the custom cup, -1 for
+    // none.
+    static std::pair<int64_t, int64_t> Points(CMSeasonState& state, const std::u16string& id)
+    {
+        const auto points = [&id](const CMIndividualCupStandings& standings)
+        {
+            const CMIndividualCupEntrant* entrant = standings.FindEntrant(id);
+            return entrant != nullptr ? static_cast<int64_t>(entrant->GetCupPoints()) : -1;
+        };
+        return {points(state.GetWorldCupStandings()), points(static_cast<const CMIndividualCupStandings&>(
+                                                          *state.GetCustomStandings().at(u"Mine")))};
+    }
+};
+
+// A ski jumper of the season renamed: the start list and the teams that name
+// his file, the standings of every individual cup and the results that name
+// his id change with him once the change is made (nothing before), and the
+// season holds his points and places under his new name, as it reads them
+// back. A new nation takes him out of his nation's teams; the nations cup's
+// points stay with the nation and the team results name teams. Files that do
+// not name him stay as they were.
+TEST_F(SeasonRenameTest, ARenamedSkiJumperTakesAlongEverythingTheSeasonHoldsUnderHisName)
+{
+    struct Case
+    {
+        const char* name;
+        std::u16string key;
+        std::u16string id;
+        std::u16string member;
+    };
+    const Case cases[] = {{"a new name", u"B~1C-NOR", u"B/C-NOR", u"B~1C-NOR"},
+                          {"a new nation", u"A-FIN", u"A-FIN", u""}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        WriteSeason();
+        const auto before = Snapshot();
+        CMFileChanges changes;
+        ASSERT_EQ(m_state->OnSkiJumperRenamed(u"A-NOR", c.key, changes),
+                  CMSeasonState::SkiJumperRename::kJoined);
+        EXPECT_EQ(Snapshot(), before);
+        changes.Commit();
+
+        const auto after = Snapshot();
+        for (const char* same : {"Team Results.xml", "Teams/SWE.xml", "Calendar.xml", "Cups/Mine.xml"})
+            EXPECT_EQ(after.at(same), before.at(same)) << same;
+        CMIndividualStartList list;
+        list.Load(RuntimePath(u"Individual Start List.xml"));
+        ASSERT_EQ(list.GetCount(), 2u);
+        EXPECT_EQ(list.Get(0), u"C-SWE");
+        EXPECT_EQ(list.Get(1), c.key);
+        EXPECT_EQ(Members(false, u"NOR"), (std::vector<std::u16string>{c.member, u"D-NOR", u"", u""}));
+        EXPECT_EQ(Members(true, u"NOR"), (std::vector<std::u16string>{u"D-NOR", c.member}));
+
+        CMSeasonState read(u"W", u"F", u"N", u"U");
+        read.LoadRuntimeState();
+        for (CMSeasonState* state : {m_state.get(), &read})
+        {
+            EXPECT_EQ(Points(*state, u"A-NOR"), (std::pair<int64_t, int64_t>{-1, -1}));
+            EXPECT_EQ(Points(*state, c.id), (std::pair<int64_t, int64_t>{180, 180}));
+            EXPECT_EQ(Points(*state, u"C-SWE").first, 100);
+            CMNationsCupStandings& nations = state->GetNationsCupStandings();
+            ASSERT_NE(nations.FindEntrant(u"NOR"), nullptr);
+            EXPECT_EQ(nations.FindEntrant(u"NOR")->GetCupPoints(), 100u);
+            EXPECT_EQ(nations.GetEntrantCount(), 1u);
+            EXPECT_EQ(state->GetIndividualHistory().GetRank(2, c.id), 2);
+            EXPECT_EQ(state->GetIndividualHistory().GetRank(1, u"A-NOR"), -1);
+            EXPECT_EQ(state->GetIndividualHistory().GetRank(1, u"C-SWE"), 2);
+            EXPECT_EQ(state->GetTeamHistory().GetRank(1, u"NOR"), 1);
+        }
+        EXPECT_EQ(m_state->GetWorldCupStandings().FindEntrant(c.id)->GetRank(), 1u);
+    }
+}
+
+// What stops a rename stops it before anything joins the change, with the
+// season as it was: another ski jumper of the season under the new name (in
+// the standings or the results, or on the start list or in a team with his
+// file away), a file that may name him and cannot be read (the start list,
+// a team a start list names), a finished competition kept aside. A team
+// that cannot be read and that no start list names is left as it is.
+TEST_F(SeasonRenameTest, ARenameThatWouldMergeTwoJumpersOrPassOverAFileChangesNothing)
+{
+    using Outcome = CMSeasonState::SkiJumperRename;
+    const std::string damaged = "<team version=";
+    struct Case
+    {
+        const char* name;
+        std::function<void()> prepare;
+        std::optional<Outcome> outcome; // none: throws
+        std::optional<SeasonFile> file;
+    };
+    const Case cases[] = {
+        {"in the standings",
+         [&] { m_state->GetWorldCupStandings().AddEntrant(u"B", u"NOR"); },
+         Outcome::kNameTaken,
+         {}},
+        {"in the results",
+         [&] { m_state->GetIndividualHistory().AddRanking(1, u"B-NOR", 5); },
+         Outcome::kNameTaken,
+         {}},
+        {"on the start list",
+         [&] {
+             WriteStartList({u"A-NOR", u"B-NOR"});
+         },
+         Outcome::kNameTaken,
+         {}},
+        {"in a team",
+         [&] {
+             WriteTeam(false, u"SWE", {u"C-SWE", u"B-NOR", u"", u""});
+         },
+         Outcome::kNameTaken,
+         {}},
+        {"a competition kept aside",
+         [&] { WriteFile(Hovarin() / "Unsaved Competition.xml", "<unsaved-competition/>"); },
+         Outcome::kCompetitionUnsaved,
+         {}},
+        {"a damaged start list",
+         [&] { WriteFile(Runtime() / "Individual Start List.xml", "<startlist"); },
+         {},
+         SeasonFile::kIndividualStartList},
+        {"a damaged team on the start list",
+         [&] { WriteFile(Runtime() / "Teams" / "NOR.xml", damaged); },
+         {},
+         SeasonFile::kTeam},
+        {"a damaged team of no start list",
+         [&] { WriteFile(Runtime() / "Teams" / "SWE.xml", damaged); },
+         Outcome::kJoined,
+         {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        WriteSeason();
+        c.prepare();
+        const auto before = Snapshot();
+        CMFileChanges changes;
+        if (c.outcome)
+            EXPECT_EQ(m_state->OnSkiJumperRenamed(u"A-NOR", u"B-NOR", changes), *c.outcome);
+        else
+        {
+            try
+            {
+                m_state->OnSkiJumperRenamed(u"A-NOR", u"B-NOR", changes);
+                ADD_FAILURE() << "not refused";
+            }
+            catch (const CMSeasonFileError& error)
+            {
+                EXPECT_EQ(error.GetFile(), *c.file);
+                EXPECT_EQ(error.GetFault(), SeasonFileFault::kDamaged);
+            }
+        }
+        changes.Commit();
+        if (c.outcome != Outcome::kJoined)
+        {
+            EXPECT_EQ(Snapshot(), before);
+            EXPECT_EQ(Points(*m_state, u"A-NOR"), (std::pair<int64_t, int64_t>{180, 180}));
+            EXPECT_EQ(m_state->GetIndividualHistory().GetRank(2, u"A-NOR"), 2);
+        }
+        else
+        {
+            EXPECT_EQ(ReadFile(Runtime() / "Teams" / "SWE.xml"), damaged);
+            EXPECT_EQ(Members(false, u"NOR"), (std::vector<std::u16string>{u"B-NOR", u"D-NOR", u"", u""}));
+            EXPECT_EQ(Points(*m_state, u"B-NOR"), (std::pair<int64_t, int64_t>{180, 180}));
+        }
+        fs::remove(Hovarin() / "Unsaved Competition.xml");
+    }
 }
 
 // Standings or a results file of a season that has held competitions gone

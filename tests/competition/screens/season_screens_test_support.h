@@ -86,8 +86,10 @@ protected:
         WindowManager()->GetInputDevices()->Create();
         CMFrontEndParts parts;
         AddOfflineCupScreens(parts);
-        // The season's screens never open the ski jumper editor.
-        parts.leftOut.insert(ScreenId::SkiJumperEdit);
+        // The season's screens need not open the ski jumper editor, the
+        // dearest screen to make: only a fixture that asks for it has it.
+        if (!m_withSkiJumperEditor)
+            parts.leftOut.insert(ScreenId::SkiJumperEdit);
         m_frontEnd.Reset(new CMFrontEnd(WindowManager(), parts));
         m_season.Reset(new CMOfflineGame(m_frontEnd.Get()));
         m_events.Watch(m_season.Get(), {CMOfflineGame::kLeftEvent});
@@ -235,6 +237,8 @@ protected:
         Pump(2);
     }
 
+    // Set by a fixture's constructor to have the ski jumper editor made.
+    bool m_withSkiJumperEditor = false;
     std::unique_ptr<viewtest::LightMaps> m_lightMaps;
     CMCountedPtr<CMOfflineGame> m_season;
     guitest::EventLog m_events;
