@@ -10,6 +10,7 @@ uint32_t WatchBits(uint32_t notifyFilter)
 {
     return platform::MappedBits(notifyFilter, {{kNotifyFileNames, platform::kWatchFileNames},
                                                {kNotifyFolderNames, platform::kWatchFolderNames},
+                                               {kNotifyAttributes, platform::kWatchAttributes},
                                                {kNotifyLastWrite, platform::kWatchWrites}});
 }
 

@@ -14,6 +14,7 @@ enum : uint32_t
 {
     kNotifyFileNames = 0x01,   // files created, deleted or renamed
     kNotifyFolderNames = 0x02, // sub-folders created, deleted or renamed
+    kNotifyAttributes = 0x04,  // files' permissions, owner or times changed
     kNotifyLastWrite = 0x10,   // files written
 };
 

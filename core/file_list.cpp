@@ -76,6 +76,10 @@ void CMFileList::Rescan()
 {
     m_names.clear();
     m_nameSet.clear();
+    m_folderSet.clear();
+    m_entries.clear();
+    // Only a list of files with an extension has a file's place to take.
+    const bool noteFolders = m_includeFiles && !m_includeFolders && !m_extension.empty();
 
     // Every entry name ends with what follows the pattern's "*".
     const std::u16string suffix = m_pattern.substr(m_folder.size() + 1);
@@ -90,13 +94,21 @@ void CMFileList::Rescan()
         if (m_extension.empty() && IsLeftOutOfWholeNames(entry.name))
             continue;
         const bool folder = IsFolderEntry(m_folder, entry);
+        const std::u16string stored = m_extension.empty() ? entry.name : BaseName(entry.name);
+        if (folder && noteFolders)
+            m_folderSet.insert(stored);
         if (folder ? !m_includeFolders : !m_includeFiles)
             continue;
-        const std::u16string stored = m_extension.empty() ? entry.name : BaseName(entry.name);
         m_names.push_back(stored);
         m_nameSet.insert(stored);
     }
     std::sort(m_names.begin(), m_names.end(), CompareNaturalOrder);
+    if (!m_folderSet.empty())
+    {
+        m_entries = m_names;
+        m_entries.insert(m_entries.end(), m_folderSet.begin(), m_folderSet.end());
+        std::sort(m_entries.begin(), m_entries.end(), CompareNaturalOrder);
+    }
 
     // A listener may remove itself or others while it is told (and may then be
     // destroyed): walk the live registrations with a cursor that

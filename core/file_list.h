@@ -48,6 +48,18 @@ public:
     const std::u16string& GetName(uint32_t index) const { return m_names[index]; }
     // Exact, case-sensitive.
     bool Contains(const std::u16string& name) const { return m_nameSet.count(name) != 0; }
+
+    // A list of files with an extension also notes the folders that stand
+    // where such a file would ("Hill.xml" a folder). The names above leave
+    // them out; a list the player reads shows them with the others, as
+    // entries whose file cannot be read, so that he sees why it is not there.
+    // The entries: the names and those folders' names together, in list
+    // order.
+    uint32_t GetEntryCount() const { return static_cast<uint32_t>(Entries().size()); }
+    // The entry at `index` (below GetEntryCount); valid until the next Rescan.
+    const std::u16string& GetEntryName(uint32_t index) const { return Entries()[index]; }
+    // Whether a folder stands in the place of the file of `name`; exact.
+    bool HasFolderInPlace(const std::u16string& name) const { return m_folderSet.count(name) != 0; }
     // folder + name + "." + extension (no dot without an extension); the name
     // need not be listed.
     std::u16string GetPath(const std::u16string& name) const;
@@ -62,9 +74,15 @@ public:
     const std::u16string& GetExtension() const { return m_extension; }
 
 private:
+    const std::vector<std::u16string>& Entries() const { return m_folderSet.empty() ? m_names : m_entries; }
+
     std::vector<CMFileListListener*> m_listeners;
     std::vector<std::u16string> m_names;
     std::set<std::u16string> m_nameSet;
+    // The folders in a file's place, and with them the names, sorted; empty
+    // while there is no such folder (the entries are then the names).
+    std::set<std::u16string> m_folderSet;
+    std::vector<std::u16string> m_entries;
     std::u16string m_pattern;
     std::u16string m_folder;
     std::u16string m_extension;

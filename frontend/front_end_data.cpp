@@ -79,7 +79,10 @@ template <typename Monitor> void StartAndProcess(Monitor& monitor)
 
 void CMFrontEnd::CreateDataLists()
 {
-    m_monitor = std::make_unique<CMDirectoryMonitor>(kNotifyFileNames | kNotifyFolderNames);
+    // Writes and attributes too: a list whose rows tell that an entry's file
+    // cannot be read shows a file damaged or closed in place at once.
+    m_monitor = std::make_unique<CMDirectoryMonitor>(kNotifyFileNames | kNotifyFolderNames |
+                                                     kNotifyLastWrite | kNotifyAttributes);
     uint32_t folder = 0;
     for (const char16_t* path : kFolders)
         m_folderIndex[folder++] = m_monitor->AddPath(GetDocumentsPath(path, false));

@@ -275,6 +275,9 @@ void CMSkiJumperEditScreen::Save()
     const std::u16string oldPath = m_key.empty() ? std::u16string() : jumpers.GetPath(m_key);
     std::u16string newKey = m_key;
     std::u16string newPath = oldPath;
+    // The file of his name and nation when a folder takes it, so that he is
+    // saved under another: the player is told which.
+    std::u16string besideFolder;
     // A stored jumper whose name and nation stay keeps its file name, even
     // one that its name and nation would not spell again.
     if (m_key.empty() || name != m_pushedName || nation != m_pushedNation)
@@ -286,6 +289,8 @@ void CMSkiJumperEditScreen::Save()
         newPath = jumpers.GetPath(newKey);
         if (newKey != m_key)
         {
+            if (IsDirectory(newPath))
+                besideFolder = newPath;
             newPath = MakeUniqueFileName(jumpers.GetFolder(), name, u"-" + EncodeFileName(nation) + u".xml", 30);
             newKey = GetFileName(newPath, false);
         }
@@ -384,6 +389,11 @@ void CMSkiJumperEditScreen::Save()
         m_owner->RefreshSkiJumpers();
     if (!m_key.empty())
         m_owner->NotifySkiJumperKeyChanged(m_key, newKey);
+    if (!besideFolder.empty())
+        m_owner->QueueMessage(
+            ReplaceAll(ReplaceAll(GetWindowManager()->GetLanguageTable()->GetText(u"SAVEDBESIDE"), u"%1",
+                                  ShownJumper(GetFileName(besideFolder, false), besideFolder)),
+                       u"%2", ShownJumper(newKey, newPath)));
 }
 
 void CMSkiJumperEditScreen::OnListChanged(CMFileList& list)

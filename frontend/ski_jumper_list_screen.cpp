@@ -131,10 +131,10 @@ void CMSkiJumperListScreen::RebuildList()
     m_entries.clear();
     m_unreadCauses.clear();
     const CMFileList& jumpers = *m_owner->GetSkiJumperFiles();
-    m_entries.reserve(jumpers.GetCount());
-    for (uint32_t i = 0; i < jumpers.GetCount(); ++i)
+    m_entries.reserve(jumpers.GetEntryCount());
+    for (uint32_t i = 0; i < jumpers.GetEntryCount(); ++i)
     {
-        const std::u16string& key = jumpers.GetName(i);
+        const std::u16string& key = jumpers.GetEntryName(i);
         const CMNameWithNation split(key);
         CMCountedPtr<CMFlagListButton> entry(new CMFlagListButton(GetWindowManager(), split.GetName(),
                                                                   split.GetNation(), key, 0.0f, 0.0f, 363.0f,

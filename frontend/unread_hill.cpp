@@ -2,11 +2,13 @@
 
 #include "core/display_settings.h"
 #include "core/exception.h"
+#include "core/file_system.h"
 #include "core/text_conversion.h"
 #include "frontend/kept_file.h"
 #include "frontend/unwritten_file.h"
 #include "hill/custom_hill_factors.h"
 #include "hill/hill.h"
+#include "hill/safe_hill_name.h"
 
 std::u16string ShownHillFile(const std::u16string& name, bool custom)
 {
@@ -35,6 +37,24 @@ void LoadHillTellingTheFile(const CMLanguageTable& texts, CMHill& hill, const st
         // Something stands at the path: a damaged file, a folder, a pipe, a
         // file the game may not read.
         throw CMExceptionFile(DescribeUnreadFile(texts, ShownHillFile(name, custom), path));
+    }
+}
+
+std::u16string FindHillUnreadCause(const CMLanguageTable& texts, const std::u16string& name, bool custom)
+{
+    if (!IsSafeHillName(name))
+        return std::u16string(); // no file can have the name
+    const std::u16string path = CMHill::GetHillFilePath(name, custom);
+    if (!FileExists(path))
+        return std::u16string();
+    try
+    {
+        CMHill().Load(path, custom, GetVisibilitySetting(), true);
+        return std::u16string();
+    }
+    catch (const CMException&)
+    {
+        return DescribeUnreadCause(texts, FindUnreadFault(path));
     }
 }
 

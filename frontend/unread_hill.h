@@ -16,6 +16,12 @@ std::u16string ShownHillFile(const std::u16string& name, bool custom);
 void LoadHillTellingTheFile(const CMLanguageTable& texts, CMHill& hill, const std::u16string& name,
                             bool custom, float terrainParameter, bool partial);
 
+// Why the hill file of `name` cannot be read, in a few words for its row
+// (DescribeUnreadCause), read as far as CheckHillReads reads it; empty when
+// it reads, and when nothing stands at its path (a hill that is away is no
+// unread one).
+std::u16string FindHillUnreadCause(const CMLanguageTable& texts, const std::u16string& name, bool custom);
+
 // Whether the hill file of `name` reads far enough to open the hill (its
 // information, not its 3-D models), and `withFactors` its factors file too
 // (CMCustomFactors, for a mode that plays with them); when not, `message`

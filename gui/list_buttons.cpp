@@ -14,6 +14,7 @@
 #include "gui/label.h"
 #include "gui/label_cells.h"
 #include "gui/sprite_control.h"
+#include "gui/unread_entry.h"
 #include "gui/widget_sheet.h"
 
 namespace
@@ -176,7 +177,28 @@ CMNameBox::~CMNameBox()
 
 void CMNameBox::SetName(const std::u16string& text)
 {
-    m_nameLabel->SetText(m_custom ? text + u"*" : text);
+    m_name = text;
+    ShowName();
+}
+
+void CMNameBox::SetUnreadCause(const std::u16string& cause)
+{
+    m_unreadCause = cause;
+    ShowName();
+    if (GetVisualState() == kNormal)
+        ShowNormal();
+}
+
+void CMNameBox::ShowName()
+{
+    m_nameLabel->SetText(NameWithUnreadCause(m_custom ? m_name + u"*" : m_name, m_unreadCause));
+}
+
+void CMNameBox::ShowNormal()
+{
+    CMMarkableRowButton::ShowNormal();
+    if (!m_unreadCause.empty())
+        m_nameLabel->SetColour(kUnreadEntryColour);
 }
 
 const std::u16string& CMNameBox::GetText() const

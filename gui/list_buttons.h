@@ -67,7 +67,8 @@ private:
 
 // A named entry with a nation flag, a right-aligned second text, two small
 // indicator icons and a key (hill lists, calendar rows). A custom entry shows
-// its name followed by "*". Marked rows show gold looks.
+// its name followed by "*". Marked rows show gold looks. An entry whose file
+// cannot be read shows its name red at rest, followed by why.
 class CMNameBox : public CMMarkableRowButton
 {
 public:
@@ -77,7 +78,11 @@ public:
     ~CMNameBox() override;
 
     void SetName(const std::u16string& text);
+    // The shown name: with its "*" and the unread cause.
     const std::u16string& GetText() const;
+    // Empty while the file reads.
+    void SetUnreadCause(const std::u16string& cause);
+    const std::u16string& GetUnreadCause() const { return m_unreadCause; }
     void SetSecondText(const std::u16string& text);
     const std::u16string& GetSecondText() const;
     void SetNationCode(const std::u16string& code);
@@ -98,9 +103,14 @@ public:
     CMLabel* GetNameLabel() const { return m_nameLabel.Get(); }
     CMSpriteControl* GetLeftIcon() const { return m_leftIcon.Get(); }
 
+    void ShowNormal() override;
+
 private:
     void ApplyLook(uint32_t colour, uint32_t alpha) override;
+    void ShowName();
 
+    std::u16string m_name;
+    std::u16string m_unreadCause;
     CMCountedPtr<CMLabel> m_nameLabel;
     CMCountedPtr<CMFlagSprite> m_flag;
     CMCountedPtr<CMLabel> m_secondLabel;

@@ -6,12 +6,13 @@
 #include "engine/sprites/sprite_renderer.h"
 #include "gui/buttons.h"
 #include "gui/label.h"
+#include "gui/unread_entry.h"
 #include "gui/widget_sheet.h"
 
 CMPlayerFileButton::CMPlayerFileButton(CMUiElement* owner, float x, float y, int32_t index,
                                        const CMBoundMethod<void(int32_t)>& chosen)
     : CMUiElement(owner->GetWindowManager(), x, y, 270.0f, 25.0f),
-      m_button(new CMMenuItemButton(owner->GetWindowManager(), std::u16string(), 0.0f, 0.0f, 270.0f, 25.0f))
+      m_button(new CMListEntryButton(owner->GetWindowManager(), std::u16string(), 0.0f, 0.0f, 270.0f, 25.0f))
 {
     m_button->Connect(CMUiEvent::kClick, chosen, index);
     AddChild(m_button.Get());
@@ -22,7 +23,17 @@ CMPlayerFileButton::~CMPlayerFileButton() = default;
 void CMPlayerFileButton::SetCaption(const std::u16string& text)
 {
     m_caption = text;
-    m_button->GetCaption()->SetText(text);
+    static_cast<CMListEntryButton*>(m_button.Get())->SetName(text);
+}
+
+void CMPlayerFileButton::SetUnreadCause(const std::u16string& cause)
+{
+    static_cast<CMListEntryButton*>(m_button.Get())->SetUnreadCause(cause);
+}
+
+const std::u16string& CMPlayerFileButton::GetUnreadCause() const
+{
+    return static_cast<const CMListEntryButton*>(m_button.Get())->GetUnreadCause();
 }
 
 namespace

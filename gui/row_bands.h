@@ -14,7 +14,9 @@ class CMNineSliceFrame;
 class CMSpriteQuad;
 
 // One cell of a grid of player files: the player's name on a menu-item button
-// and the file name the owner reads back when the cell is chosen.
+// and the file name the owner reads back when the cell is chosen. A player
+// whose file cannot be read shows his name red, followed by why
+// (CMListEntryButton).
 class CMPlayerFileButton : public CMUiElement
 {
 public:
@@ -28,8 +30,12 @@ public:
                        const CMBoundMethod<void(int32_t)>& chosen);
     ~CMPlayerFileButton() override;
 
+    // The name, without the unread cause.
     void SetCaption(const std::u16string& text);
     const std::u16string& GetCaption() const { return m_caption; }
+    // Empty while the file reads.
+    void SetUnreadCause(const std::u16string& cause);
+    const std::u16string& GetUnreadCause() const;
     void SetFileName(const std::u16string& name) { m_fileName = name; }
     const std::u16string& GetFileName() const { return m_fileName; }
     CMMenuItemButton* GetButton() const { return m_button.Get(); }

@@ -29,6 +29,8 @@ uint32_t SystemMask(uint32_t what)
         mask |= IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO;
     if (what & kWatchWrites)
         mask |= IN_MODIFY | IN_CLOSE_WRITE;
+    if (what & kWatchAttributes)
+        mask |= IN_ATTRIB;
     return mask;
 }
 
@@ -45,6 +47,11 @@ bool Classify(uint32_t mask, uint32_t what, FolderEventKind& kind)
     {
         kind = FolderEventKind::Modified;
         return (what & kWatchWrites) != 0 && !folder;
+    }
+    if (mask & IN_ATTRIB)
+    {
+        kind = FolderEventKind::Modified;
+        return (what & kWatchAttributes) != 0 && !folder;
     }
     if (mask & IN_CREATE)
         kind = FolderEventKind::Added;

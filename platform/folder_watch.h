@@ -37,13 +37,14 @@ enum FolderWatchBits : uint32_t
     kWatchFileNames = 1,   // files created, deleted or renamed
     kWatchFolderNames = 2, // sub-folders created, deleted or renamed
     kWatchWrites = 4,      // files written (also a rename over an existing file)
+    kWatchAttributes = 8,  // files' permissions, owner or times changed
 };
 
 enum class FolderEventKind
 {
     Added,
     Removed,
-    Modified,
+    Modified,    // written, or with kWatchAttributes its attributes changed
     RenamedFrom, // the old name of a rename (or of a move out of the folder)
     RenamedTo,   // the new name of a rename (or of a move into the folder)
     FolderGone,  // the watched folder itself was deleted or moved away; no name

@@ -9,6 +9,7 @@
 #include "engine/app/window_manager.h"
 #include "frontend/front_end.h"
 #include "frontend/hill_info_target.h"
+#include "frontend/kept_file.h"
 #include "frontend/screen_log.h"
 #include "frontend/unread_hill.h"
 #include "gui/buttons.h"
@@ -147,17 +148,23 @@ void CMPracticeHillScreen::RebuildList()
         // Load leaves no records after an error.
     }
 
-    for (uint32_t i = 0; i < hills.GetCount(); ++i)
+    // The files are not read here: only a folder in a hill file's place,
+    // which the listing tells, is shown as the entry it cannot be.
+    const std::u16string folderCause =
+        DescribeUnreadCause(*GetWindowManager()->GetLanguageTable(), UnreadFault::kFolder);
+    for (uint32_t i = 0; i < hills.GetEntryCount(); ++i)
     {
-        const std::u16string& name = hills.GetName(i);
+        const std::u16string& name = hills.GetEntryName(i);
         const bool cpuData = FileExists(u"Data Files\\Hills\\" + name + u".cpu");
         CMCountedPtr<CMHillListEntry> entry(new CMHillListEntry(this, 0.0f, 0.0f, i, false, cpuData, true));
         entry->SetHill(name);
+        if (hills.HasFolderInPlace(name))
+            entry->GetNameBox()->SetUnreadCause(folderCause);
         m_entries.push_back(entry);
     }
-    for (uint32_t j = 0; j < customHills.GetCount(); ++j)
+    for (uint32_t j = 0; j < customHills.GetEntryCount(); ++j)
     {
-        const std::u16string& name = customHills.GetName(j);
+        const std::u16string& name = customHills.GetEntryName(j);
         const std::u16string* id = catalogue.GetIdByFile(name);
         const bool cpuData = id != nullptr && customAi.Contains(*id);
         const std::u16string key = id != nullptr ? *id + u"*" : std::u16string();
@@ -165,6 +172,8 @@ void CMPracticeHillScreen::RebuildList()
         CMCountedPtr<CMHillListEntry> entry(new CMHillListEntry(
             this, 0.0f, 0.0f, static_cast<uint32_t>(m_entries.size()), true, cpuData, globalRecords));
         entry->SetHill(name);
+        if (customHills.HasFolderInPlace(name))
+            entry->GetNameBox()->SetUnreadCause(folderCause);
         m_entries.push_back(entry);
     }
     LayoutList();

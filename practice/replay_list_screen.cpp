@@ -19,6 +19,7 @@
 #include "gui/label.h"
 #include "gui/modal_box.h"
 #include "gui/scroll_bars.h"
+#include "gui/unread_entry.h"
 #include "practice/list_view_rows.h"
 #include "practice/replay_info_screen.h"
 
@@ -32,7 +33,7 @@ constexpr uint32_t kVisibleColumns = 2;
 CMReplayListRow::CMReplayListRow(CMWindowManager* windowManager, float x, float y)
     : CMUiElement(windowManager, x, y, 580.0f, 25.0f)
 {
-    m_button.Reset(new CMMenuItemButton(windowManager, u"", 0.0f, 0.0f, 580.0f, 25.0f));
+    m_button.Reset(new CMListEntryButton(windowManager, u"", 0.0f, 0.0f, 580.0f, 25.0f));
     AddChild(m_button.Get());
 }
 
@@ -41,7 +42,17 @@ CMReplayListRow::~CMReplayListRow() = default;
 void CMReplayListRow::SetDisplayName(const std::u16string& name)
 {
     m_displayName = name;
-    m_button->GetCaption()->SetText(name);
+    static_cast<CMListEntryButton*>(m_button.Get())->SetName(name);
+}
+
+void CMReplayListRow::SetUnreadCause(const std::u16string& cause)
+{
+    static_cast<CMListEntryButton*>(m_button.Get())->SetUnreadCause(cause);
+}
+
+const std::u16string& CMReplayListRow::GetUnreadCause() const
+{
+    return static_cast<const CMListEntryButton*>(m_button.Get())->GetUnreadCause();
 }
 
 bool CMReplayListRow::Matches(const CMSearchFilter& filter) const
@@ -132,13 +143,17 @@ void CMReplayListScreen::Rebuild()
     m_listView->RemoveAllChildren();
     m_rows.clear();
     const CMFileList& replays = *FrontEnd()->GetReplayFiles();
-    const uint32_t count = replays.GetCount();
+    const uint32_t count = replays.GetEntryCount();
     m_fileNames.resize(count);
     m_displayNames.resize(count);
+    m_folders.resize(count);
     for (uint32_t i = 0; i < count; ++i)
     {
-        m_fileNames[i] = replays.GetName(i);
+        m_fileNames[i] = replays.GetEntryName(i);
         m_displayNames[i] = DecodeFileName(m_fileNames[i]);
+        // The files are not read here: only a folder in a replay's place,
+        // which the listing tells, is shown as the entry it cannot be.
+        m_folders[i] = replays.HasFolderInPlace(m_fileNames[i]);
     }
     m_rows.resize(count);
     ApplyFilter(true);
@@ -187,6 +202,9 @@ void CMReplayListScreen::PlaceVisibleRows()
             row.Reset(new CMReplayListRow(GetWindowManager(), 0.0f, 0.0f));
             row->SetDisplayName(m_displayNames[index]);
             row->SetFileName(m_fileNames[index]);
+            if (m_folders[index])
+                row->SetUnreadCause(
+                    DescribeUnreadCause(*GetWindowManager()->GetLanguageTable(), UnreadFault::kFolder));
             row->GetButton()->Connect(CMUiEvent::kClick, this, &CMReplayListScreen::OnRowClicked,
                                       static_cast<int32_t>(index));
         }

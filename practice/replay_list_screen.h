@@ -18,7 +18,8 @@ class CMMessageBox;
 class CMSearchFilter;
 class CMTextButton;
 
-// One replay of the replay list: its decoded name on a button.
+// One replay of the replay list: its decoded name on a button, red and
+// followed by why while its file cannot be read.
 class CMReplayListRow : public CMUiElement
 {
 public:
@@ -27,6 +28,9 @@ public:
 
     void SetDisplayName(const std::u16string& name);
     const std::u16string& GetDisplayName() const { return m_displayName; }
+    // Empty while the file reads.
+    void SetUnreadCause(const std::u16string& cause);
+    const std::u16string& GetUnreadCause() const;
     void SetFileName(const std::u16string& name) { m_fileName = name; }
     const std::u16string& GetFileName() const { return m_fileName; }
     bool Matches(const CMSearchFilter& filter) const;
@@ -88,6 +92,8 @@ private:
     // Per replay of the list, in its order.
     std::vector<std::u16string> m_fileNames;
     std::vector<std::u16string> m_displayNames;
+    // Whether a folder stands in the replay file's place.
+    std::vector<bool> m_folders;
     std::vector<CMCountedPtr<CMReplayListRow>> m_rows;
     // The replays that match the filter, in order; the k-th sits in column
     // k / rows, row k mod rows.

@@ -10,6 +10,7 @@
 #include "gui/label.h"
 #include "gui/label_cells.h"
 #include "gui/sprite_control.h"
+#include "gui/unread_entry.h"
 #include "gui/widget_sheet.h"
 
 namespace
@@ -41,7 +42,7 @@ CMCustomHillItem::CMCustomHillItem(CMWindowManager* windowManager, const CMCusto
     const float e = text.display.empty() ? 0.0f : 100.0f;
     // The hills server names the hill and may add a text of its own: each
     // keeps to its column.
-    m_place.Reset(ItemLabel(windowManager, 4.0f, text.place, 0));
+    m_place.Reset(ItemLabel(windowManager, 4.0f, NameWithUnreadCause(text.place, text.unreadCause), 0));
     m_place->SetClipWidth(r - 135.0f - e - kHillSizeRoom - kColumnGap - 4.0f);
     m_size.Reset(ItemLabel(windowManager, r - 135.0f - e, text.size, 2));
     m_size->SetClipWidth(kHillSizeRoom);
@@ -79,6 +80,13 @@ bool CMCustomHillItem::Matches(const CMSearchFilter& filter) const
                           m_text.display.c_str(), nullptr);
 }
 
+void CMCustomHillItem::ShowNormal()
+{
+    CMHillListButton::ShowNormal();
+    if (!m_text.unreadCause.empty())
+        m_place->SetColour(kUnreadEntryColour);
+}
+
 void CMCustomHillItem::ApplyLook(uint32_t colour, uint32_t alpha)
 {
     for (CMLabel* label : {m_place.Get(), m_size.Get(), m_version.Get(), m_display.Get()})
@@ -104,6 +112,7 @@ CMCustomHillRow::CMCustomHillRow(CMWindowManager* windowManager, const CMCustomH
     m_delete.Reset(new CMIconButton(windowManager, width - 4.0f - 24.0f / a, 0.0f, 24.0f, 24.0f));
     AddChild(m_item.Get());
     AddChild(m_delete.Get());
+    m_delete->SetVisible(text.unreadCause.empty());
 }
 
 CMCustomHillRow::~CMCustomHillRow() = default;

@@ -23,6 +23,9 @@ struct CMCustomHillItemText
     bool inRecords = false; // second indicator
     std::u16string version;
     std::u16string display;
+    // Why the installed hill's file cannot be read, shown after its place in
+    // red; empty while it reads.
+    std::u16string unreadCause;
 };
 
 // One hill of the custom hills screen's lists: place, size, flag, the two
@@ -42,6 +45,8 @@ public:
     CMSpriteControl* GetSecondIndicator() const { return m_second.Get(); }
     CMLabel* GetPlaceLabel() const { return m_place.Get(); }
 
+    void ShowNormal() override;
+
 private:
     void ApplyLook(uint32_t colour, uint32_t alpha) override;
 
@@ -57,7 +62,9 @@ private:
     CMCountedPtr<CMLabel> m_display;
 };
 
-// A row of the installed list: the hill's item and its delete button.
+// A row of the installed list: the hill's item and its delete button. The
+// list shows a cause only for a folder in a hill file's place, which is no
+// hill to delete: such a row has no delete button.
 class CMCustomHillRow : public CMUiElement
 {
 public:

@@ -16,6 +16,7 @@
 #include "engine/net/server_settings.h"
 #include "frontend/front_end.h"
 #include "frontend/hill_info_target.h"
+#include "frontend/kept_file.h"
 #include "frontend/screen_log.h"
 #include "frontend/unread_hill.h"
 #include "gui/buttons.h"
@@ -232,11 +233,15 @@ void CMCustomHillsScreen::RefreshList()
     const CMFileList& files = *frontEnd->GetCustomHillFiles();
     const CMFileList& tables = *frontEnd->GetCustomHillAiFiles();
     const CMHillCatalogue& catalogue = *frontEnd->GetCustomHillCatalogue();
-    for (uint32_t k = 0; k < files.GetCount(); ++k)
+    for (uint32_t k = 0; k < files.GetEntryCount(); ++k)
     {
-        const std::u16string& name = files.GetName(k);
+        const std::u16string& name = files.GetEntryName(k);
         CMCustomHillItemText text = NameText(name);
         text.fileName = name;
+        // The files are not read here: only a folder in a hill file's place,
+        // which the listing tells, is shown as the hill it cannot be.
+        if (files.HasFolderInPlace(name))
+            text.unreadCause = DescribeUnreadCause(*windowManager->GetLanguageTable(), UnreadFault::kFolder);
         std::u16string key;
         if (const std::u16string* id = catalogue.GetIdByFile(name))
         {
@@ -547,7 +552,10 @@ void CMCustomHillsScreen::OnInstalledHillRightClicked(int32_t row)
 
 void CMCustomHillsScreen::OnDeleteClicked(int32_t row)
 {
-    if (row < 0 || static_cast<size_t>(row) >= m_installedRows.size())
+    // A folder in a hill file's place is the player's, never the game's to
+    // delete (its row has no delete button).
+    if (row < 0 || static_cast<size_t>(row) >= m_installedRows.size() ||
+        !m_installedRows[static_cast<size_t>(row)]->GetItem()->GetText().unreadCause.empty())
         return;
     m_deleteIndex = row;
     m_deleteQuestion->SetText(ReplaceAll(Text(u"CH005"), u"%1",

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "competition/screens/calendar_event_row.h"
 #include "competition/screens/competition_setup_screen.h"
@@ -23,6 +24,7 @@
 #include "frontend/front_end.h"
 #include "frontend/hill_info_target.h"
 #include "frontend/kept_file.h"
+#include "frontend/unread_hill.h"
 #include "frontend/unwritten_file.h"
 #include "gui/buttons.h"
 #include "gui/check_box.h"
@@ -35,6 +37,7 @@
 #include "gui/scroll_bars.h"
 #include "gui/widget_sheet.h"
 #include "hill/global_hill_records.h"
+#include "hill/hill.h"
 #include "hill/hill_catalogue.h"
 #include "hill/hill_name.h"
 #include "jumpers/season/calendar.h"
@@ -244,19 +247,25 @@ void CMCalendarScreen::RebuildHillList()
     CMGlobalHillRecords records;
     LoadRecords(records);
     CMWindowManager* windowManager = GetWindowManager();
+    // The hill files are not read here: only a folder in a hill file's
+    // place, which the listing tells, is shown as the hill it cannot be.
+    const std::u16string folderCause =
+        DescribeUnreadCause(*windowManager->GetLanguageTable(), UnreadFault::kFolder);
     const CMFileList* lists[] = {m_owner->GetHillFiles(), m_owner->GetCustomHillFiles()};
     for (const bool custom : {false, true})
     {
         const CMFileList& files = *lists[custom ? 1 : 0];
-        for (uint32_t i = 0; i < files.GetCount(); ++i)
+        for (uint32_t i = 0; i < files.GetEntryCount(); ++i)
         {
-            const std::u16string& file = files.GetName(i);
+            const std::u16string& file = files.GetEntryName(i);
             const CMHillName name(file, custom);
             const Markers markers = MarkersOf(file, custom, records);
             CMCountedPtr<CMNameBox> box(new CMNameBox(windowManager, name.GetPlaceWithSuffix(), name.GetNation(),
                                                       name.GetSize(), 0.0f, 0.0f, 393.0f, 25.0f, custom,
                                                       markers.ai, markers.record));
             box->SetKey(file);
+            if (files.HasFolderInPlace(file))
+                box->SetUnreadCause(folderCause);
             const auto index = static_cast<int32_t>(m_hills.size());
             box->Connect(CMUiEvent::kClick, this, &CMCalendarScreen::OnHillClick, index);
             box->Connect(CMUiEvent::kRightClick, this, &CMCalendarScreen::OnHillRightClick, index);
@@ -271,8 +280,28 @@ void CMCalendarScreen::RebuildHillList()
         box.SetRightIconVisible(markers.record);
     }
     RemoveEventsOfMissingCustomHills();
+    ShowUnreadEventHills();
     LayOutEvents();
     ApplyFilter(true);
+}
+
+void CMCalendarScreen::ShowUnreadEventHills()
+{
+    // Each hill read once, however many events it holds.
+    std::map<std::u16string, std::u16string> causes;
+    for (const CMCountedPtr<CMCalendarEventRow>& row : m_events)
+    {
+        CMNameBox& box = *row->GetNameBox();
+        if (!box.IsCustom())
+            continue;
+        auto found = causes.find(box.GetKey());
+        if (found == causes.end())
+            found = causes
+                        .emplace(box.GetKey(), FindHillUnreadCause(*GetWindowManager()->GetLanguageTable(),
+                                                                   box.GetKey(), true))
+                        .first;
+        box.SetUnreadCause(found->second);
+    }
 }
 
 void CMCalendarScreen::ApplyFilter(bool keepPosition)
@@ -349,22 +378,39 @@ void CMCalendarScreen::AppendHill(const CMNameBox& box)
 {
     if (m_unreadSeason)
         return;
-    AddEventRow(box.GetKey(), box.IsCustom(), box.IsLeftIconVisible(), box.IsRightIconVisible());
+    CMCalendarEventRow* row =
+        AddEventRow(box.GetKey(), box.IsCustom(), box.IsLeftIconVisible(), box.IsRightIconVisible());
+    if (box.IsCustom())
+        row->GetNameBox()->SetUnreadCause(
+            FindHillUnreadCause(*GetWindowManager()->GetLanguageTable(), box.GetKey(), true));
 }
 
 void CMCalendarScreen::OnHillClick(int32_t index)
 {
     if (index < 0 || static_cast<size_t>(index) >= m_hills.size())
         return;
-    AppendHill(*m_hills[static_cast<size_t>(index)]);
+    const CMNameBox& box = *m_hills[static_cast<size_t>(index)];
+    if (!box.GetUnreadCause().empty())
+    {
+        // A folder in the hill file's place is no hill to hold an event.
+        std::u16string path;
+        m_owner->RunTellingErrors([&] { path = CMHill::GetHillFilePath(box.GetKey(), box.IsCustom()); });
+        if (!path.empty())
+            m_owner->ShowMessage(DescribeUnreadFile(*GetWindowManager()->GetLanguageTable(),
+                                                    ShownHillFile(box.GetKey(), box.IsCustom()), path));
+        return;
+    }
+    AppendHill(box);
     m_eventBar->ScrollToEnd();
     UpdateCounts();
 }
 
 void CMCalendarScreen::AddShownHills(int32_t)
 {
+    // A hill shown as one that cannot be read is left out, as a click on it
+    // adds nothing.
     for (const CMCountedPtr<CMNameBox>& box : m_hills)
-        if (box->GetParent() == m_hillList.Get())
+        if (box->GetParent() == m_hillList.Get() && box->GetUnreadCause().empty())
             AppendHill(*box);
     m_eventBar->ScrollToEnd();
     UpdateCounts();
@@ -374,7 +420,7 @@ void CMCalendarScreen::AddRandomHill(int32_t)
 {
     std::vector<size_t> shown;
     for (size_t i = 0; i < m_hills.size(); ++i)
-        if (m_hills[i]->GetParent() == m_hillList.Get())
+        if (m_hills[i]->GetParent() == m_hillList.Get() && m_hills[i]->GetUnreadCause().empty())
             shown.push_back(i);
     // Nothing to draw from: no event (the draw would divide by zero).
     if (shown.empty())
@@ -452,10 +498,14 @@ void CMCalendarScreen::CloseEventSetup()
 void CMCalendarScreen::RemoveEventsOfMissingCustomHills()
 {
     const CMFileList& customHills = *m_owner->GetCustomHillFiles();
+    // A hill whose place a folder takes is not away: its events stay,
+    // shown as the hill that cannot be read, and are written back as they
+    // were.
     auto missing = [&customHills](const CMCountedPtr<CMCalendarEventRow>& row)
     {
         const CMNameBox& box = *row->GetNameBox();
-        return box.IsCustom() && !customHills.Contains(box.GetKey());
+        return box.IsCustom() && !customHills.Contains(box.GetKey()) &&
+               !customHills.HasFolderInPlace(box.GetKey());
     };
     // The setup screen edits one event's settings in place and names earlier
     // events by their places: it writes back before any event goes.
@@ -714,6 +764,7 @@ void CMCalendarScreen::LoadCalendar(const std::u16string& path, bool keepLocked)
         m_owner->QueueMessage(
             DescribeUnreadFile(*GetWindowManager()->GetLanguageTable(), ShownUserFile(path), path));
     FillFromCalendar(calendar, usable, keepLocked);
+    ShowUnreadEventHills();
 }
 
 void CMCalendarScreen::LoadSeasonCalendar()
@@ -787,7 +838,11 @@ void CMCalendarScreen::FillFromCalendar(const CMCalendar& calendar, uint32_t usa
             continue;
         const CMCalendarEntry& entry = *calendar.GetEntry(index);
         const bool custom = entry.IsCustom();
-        if (j > LockedCount() && !(custom ? customHills : hills).Contains(entry.GetHillFile()))
+        // An event on a hill that is away goes; one whose hill file a folder
+        // takes stays, shown as the hill that cannot be read.
+        const CMFileList& list = custom ? customHills : hills;
+        if (j > LockedCount() && !list.Contains(entry.GetHillFile()) &&
+            !list.HasFolderInPlace(entry.GetHillFile()))
             continue;
         const Markers markers = MarkersOf(entry.GetHillFile(), custom, records);
         CMCalendarEventRow* row = AddEventRow(entry.GetHillFile(), custom, markers.ai, markers.record);

@@ -69,6 +69,9 @@ public:
     void RemoveEvents(bool keepLocked);
     void RenumberAfterRemoval(uint32_t position);
     void RemoveEventsOfMissingCustomHills();
+    // The events whose custom hill file cannot be read show why on their
+    // rows (read anew each time).
+    void ShowUnreadEventHills();
 
     // Handlers (user argument: the hill's or event's index).
     void OnHillClick(int32_t index);

@@ -10,6 +10,8 @@
 #include "engine/app/window_manager.h"
 #include "engine/graphics/render_device.h"
 #include "frontend/front_end.h"
+#include "frontend/kept_file.h"
+#include "frontend/unwritten_file.h"
 #include "gui/buttons.h"
 #include "gui/check_box.h"
 #include "gui/drop_down_list.h"
@@ -213,6 +215,10 @@ void CMCupEditorScreen::Save()
     const std::u16string path = encoded != m_oldName || encoded.empty()
                                     ? MakeUniqueFileName(cups.GetFolder(), text, u".xml", 30)
                                     : cups.GetPath(encoded);
+    // A folder that takes the file name of the cup's name makes it saved
+    // under another: the player is told which, and how to have his.
+    const std::u16string wanted = cups.GetPath(encoded);
+    const bool besideFolder = !encoded.empty() && path != wanted && IsDirectory(wanted);
     const CMCup cup = GetShownCup();
     if (!m_new && m_shown && SameCup(cup, *m_shown))
     {
@@ -235,6 +241,13 @@ void CMCupEditorScreen::Save()
         }
         if (md5 != m_readMd5)
         {
+            // A folder (or anything else that is no file) put in its place is
+            // told as what stands in the way of the write.
+            const UnreadFault fault = FindUnreadFault(oldPath);
+            if (fault == UnreadFault::kFolder || fault == UnreadFault::kNotAFile)
+                throw CMException(DescribeUnwrittenFile(
+                    *GetWindowManager()->GetLanguageTable(),
+                    ShownEditedSeasonFile(*m_owner, SeasonFile::kCup, m_oldName, oldPath), oldPath));
             try
             {
                 CMCup().Load(oldPath);
@@ -286,6 +299,11 @@ void CMCupEditorScreen::Save()
         return;
     m_savedName = savedName;
     m_owner->RefreshCups();
+    if (besideFolder)
+        m_owner->QueueMessage(
+            ReplaceAll(ReplaceAll(GetWindowManager()->GetLanguageTable()->GetText(u"SAVEDBESIDE"), u"%1",
+                                  ShownEditedSeasonFile(*m_owner, SeasonFile::kCup, encoded, wanted)),
+                       u"%2", ShownEditedSeasonFile(*m_owner, SeasonFile::kCup, savedName, path)));
 }
 
 CMCup CMCupEditorScreen::GetShownCup() const

@@ -22,33 +22,6 @@ namespace
 
 constexpr float kCellWidth = 393.0f;
 constexpr float kCellHeight = 30.0f;
-// A cell's button whose caption is red at rest while its cup cannot be
-// read; pointed at or pressed it answers as any other.
-class CMCupCellButton : public CMMenuItemButton
-{
-public:
-    CMCupCellButton(CMWindowManager* windowManager, const std::u16string& caption)
-        : CMMenuItemButton(windowManager, caption, 0.0f, 0.0f, 368.0f, 25.0f)
-    {
-    }
-
-    void SetUnread(bool unread)
-    {
-        m_unread = unread;
-        if (GetVisualState() == kNormal)
-            ShowNormal();
-    }
-
-    void ShowNormal() override
-    {
-        CMMenuItemButton::ShowNormal();
-        if (m_unread)
-            GetCaption()->SetColour(kUnreadEntryColour);
-    }
-
-private:
-    bool m_unread = false;
-};
 
 } // namespace
 
@@ -56,15 +29,14 @@ CMCupListCell::CMCupListCell(CMWindowManager* windowManager, const std::u16strin
     : CMUiElement(windowManager, 0.0f, 0.0f, kCellWidth, 25.0f), m_text(DecodeFileName(fileTitle)),
       m_fileTitle(fileTitle)
 {
-    m_button.Reset(new CMCupCellButton(windowManager, m_text));
+    m_button.Reset(new CMListEntryButton(windowManager, m_text, 0.0f, 0.0f, 368.0f, 25.0f));
     AddChild(m_button.Get());
 }
 
 void CMCupListCell::SetUnreadCause(const std::u16string& cause)
 {
     m_unreadCause = cause;
-    m_button->GetCaption()->SetText(NameWithUnreadCause(m_text, cause));
-    static_cast<CMCupCellButton*>(m_button.Get())->SetUnread(!cause.empty());
+    static_cast<CMListEntryButton*>(m_button.Get())->SetUnreadCause(cause);
 }
 
 CMCupListCell::~CMCupListCell()
@@ -134,10 +106,10 @@ void CMCupListScreen::Rebuild()
     m_grid->RemoveAllChildren();
     m_cells.clear();
     const CMFileList& cups = *m_owner->GetCupFiles();
-    for (uint32_t i = 0; i < cups.GetCount(); ++i)
+    for (uint32_t i = 0; i < cups.GetEntryCount(); ++i)
     {
-        CMCountedPtr<CMCupListCell> cell(new CMCupListCell(GetWindowManager(), cups.GetName(i)));
-        cell->SetUnreadCause(UnreadCause(cups.GetName(i)));
+        CMCountedPtr<CMCupListCell> cell(new CMCupListCell(GetWindowManager(), cups.GetEntryName(i)));
+        cell->SetUnreadCause(UnreadCause(cups.GetEntryName(i)));
         cell->GetButton()->Connect(CMUiEvent::kClick, this, &CMCupListScreen::OnCellClick,
                                    static_cast<int32_t>(i));
         m_cells.push_back(cell);

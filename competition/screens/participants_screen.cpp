@@ -141,12 +141,15 @@ void CMParticipantsScreen::RebuildPool()
     for (const auto& row : m_startList)
         chosen.insert(RowId(*row));
     const CMFileList& jumpers = *m_owner->GetSkiJumperFiles();
-    for (uint32_t i = 0; i < jumpers.GetCount(); ++i)
+    for (uint32_t i = 0; i < jumpers.GetEntryCount(); ++i)
     {
-        if (chosen.count(jumpers.GetName(i)) == 0)
-            m_pool.push_back(MakePoolRow(jumpers.GetName(i), FindUnreadCause(jumpers.GetName(i))));
+        const std::u16string& id = jumpers.GetEntryName(i);
+        if (chosen.count(id) == 0)
+            m_pool.push_back(MakePoolRow(id, FindUnreadCause(id)));
     }
-    MarkGoneInStartList([&jumpers](const CMParticipantRow& row) { return !jumpers.Contains(RowId(row)); });
+    // A folder in a jumper's place is an entry of the pool, shown as that.
+    MarkGoneInStartList([&jumpers](const CMParticipantRow& row)
+                        { return !jumpers.Contains(RowId(row)) && !jumpers.HasFolderInPlace(RowId(row)); });
     // Read anew: a mended file shows its jumper as any other again.
     for (const auto& row : m_startList)
         row->SetUnreadCause(FindUnreadCause(RowId(*row)));

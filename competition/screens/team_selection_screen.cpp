@@ -7,7 +7,6 @@
 #include "competition/screens/list_screens.h"
 #include "competition/screens/screen_colours.h"
 #include "competition/screens/season_player_map.h"
-#include "competition/screens/season_screen_checks.h"
 #include "competition/screens/team_editor_screen.h"
 #include "competition/screens/team_pool_row.h"
 #include "competition/screens/unread_entry.h"
@@ -361,15 +360,16 @@ void CMTeamSelectionScreen::TellUnreadableTeams()
         }
     }
     std::u16string text;
-    const CMLanguageTable& texts = *GetWindowManager()->GetLanguageTable();
     for (const std::u16string& file : unreadable)
     {
         // Told once a visit, and again after it was mended and broke anew.
         if (m_toldUnreadable.count(file) != 0)
             continue;
+        // As a click on its row tells it: a file closed to the game is told
+        // as that, which the season's words for a damaged one are not.
         const SeasonFile kind = m_superTeam ? SeasonFile::kSuperTeam : SeasonFile::kTeam;
-        const CMSeasonFileError error(kind, file, FindSeasonFileFault(TeamFiles()->GetPath(file), false), u"");
-        text += (text.empty() ? u"" : u"\n\n") + DescribeSeasonError(texts, error);
+        text += (text.empty() ? u"" : u"\n\n") +
+                DescribeUnopenedEntry(*m_owner, kind, file, TeamFiles()->GetPath(file));
     }
     m_toldUnreadable = std::move(unreadable);
     if (!text.empty())

@@ -104,6 +104,27 @@ TEST_F(DirectoryMonitorTest, WritesCountWhenAskedFor)
     EXPECT_TRUE(WaitFor([&] { return monitor.IsChanged(a); }));
 }
 
+// A file closed to every reader in its place: a change of its folder only
+// for a monitor that asks for attributes.
+TEST_F(DirectoryMonitorTest, AttributesCountWhenAskedFor)
+{
+    dir.WriteFile("a/file", "old");
+    dir.WriteFile("b/file", "old");
+    CMDirectoryMonitor monitor(kNotifyFileNames | kNotifyFolderNames | kNotifyLastWrite);
+    const int a = monitor.AddPath(dir.Wide("a"));
+    const int b = monitor.AddPath(dir.Wide("b"));
+    ASSERT_TRUE(monitor.StartWatching());
+    CMDirectoryMonitor attributes(kNotifyAttributes);
+    const int c = attributes.AddPath(dir.Wide("a"));
+    ASSERT_TRUE(attributes.StartWatching());
+    fs::permissions(dir.Path() / "a" / "file", fs::perms::none);
+    EXPECT_TRUE(WaitFor([&] { return attributes.IsChanged(c); }));
+    dir.WriteFile("b/sentinel", "");
+    EXPECT_TRUE(WaitFor([&] { return monitor.IsChanged(b); }));
+    EXPECT_FALSE(monitor.IsChanged(a));
+    fs::permissions(dir.Path() / "a" / "file", fs::perms::owner_all);
+}
+
 TEST_F(DirectoryMonitorTest, AnAtomicSaveChangesTheFolder)
 {
     dir.WriteFile("a/Player.plr", "old");

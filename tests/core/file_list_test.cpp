@@ -97,6 +97,57 @@ TEST(FileList, ListsFilesOfTheExtensionWithoutIt)
     EXPECT_EQ(list.GetExtension(), u"hil");
 }
 
+// A folder where a file of the list would be is no name of the list, but
+// an entry the player is shown: among the names in list order, and again
+// after a rescan as it comes and goes. Lists of folders or of whole names
+// have no file's place to take.
+TEST(FileList, FoldersInAFilesPlaceAreEntriesButNoNames)
+{
+    TempFolder dir;
+    for (const char* name : {"Oslo.hil", "Hill 10.hil", "notes.txt"})
+        dir.WriteFile(name, "");
+    for (const char* name : {"Hill 2.hil", "Zakopane.hil", "Other"})
+        fs::create_directory(dir.Path() / name);
+    fs::create_directory_symlink(dir.Path() / "Other", dir.Path() / "Link.hil");
+    const std::u16string folder = dir.Wide() + u"\\";
+    CMFileList list(folder, u"hil", true, false);
+    const auto entries = [&list]
+    {
+        std::vector<std::string> names;
+        for (uint32_t i = 0; i < list.GetEntryCount(); ++i)
+            names.push_back(U8(list.GetEntryName(i)));
+        return names;
+    };
+    EXPECT_EQ(Names(list), (std::vector<std::string>{"Hill 10", "Oslo"}));
+    EXPECT_EQ(entries(), (std::vector<std::string>{"Hill 2", "Hill 10", "Link", "Oslo", "Zakopane"}));
+    EXPECT_TRUE(list.HasFolderInPlace(u"Hill 2"));
+    EXPECT_TRUE(list.HasFolderInPlace(u"Link"));
+    EXPECT_FALSE(list.HasFolderInPlace(u"Oslo"));
+    EXPECT_FALSE(list.HasFolderInPlace(u"Other"));
+    EXPECT_FALSE(list.Contains(u"Hill 2"));
+
+    fs::remove(dir.Path() / "Oslo.hil");
+    fs::create_directory(dir.Path() / "Oslo.hil");
+    for (const char* name : {"Hill 2.hil", "Zakopane.hil", "Link.hil"})
+        fs::remove(dir.Path() / name);
+    list.Rescan();
+    EXPECT_EQ(Names(list), (std::vector<std::string>{"Hill 10"}));
+    EXPECT_EQ(entries(), (std::vector<std::string>{"Hill 10", "Oslo"}));
+    EXPECT_TRUE(list.HasFolderInPlace(u"Oslo"));
+    fs::remove(dir.Path() / "Oslo.hil");
+    list.Rescan();
+    EXPECT_EQ(entries(), (std::vector<std::string>{"Hill 10"}));
+    EXPECT_FALSE(list.HasFolderInPlace(u"Oslo"));
+
+    const CMFileList folders(folder, nullptr, false, true);
+    const CMFileList wholeNames(folder, nullptr, true, false);
+    for (const CMFileList* other : {&folders, &wholeNames})
+    {
+        EXPECT_EQ(other->GetEntryCount(), other->GetCount());
+        EXPECT_FALSE(other->HasFolderInPlace(u"Other"));
+    }
+}
+
 TEST(FileList, ListsSubFoldersWholeWithoutDotEntries)
 {
     TempFolder dir;

@@ -755,4 +755,66 @@ TEST_F(SkiJumperScreensTest, AJumperThatCannotBeDeletedStaysOpenWithItsChanges)
     EXPECT_EQ(fetest::FilesIn(u"Hovarin\\Ski Jumpers"), (std::vector<std::string>{"Bea-FIN.xml"}));
 }
 
+// A jumper renamed, or a new one named, where a folder takes the file of his
+// name and nation, in the player's folder and in a running season: he is
+// saved under the next free name, and the player is told which, naming the
+// files as he knows them; the folder and what it holds stay as they were.
+TEST_F(SkiJumperScreensTest, ANameWhoseFileAFolderTakesIsSavedUnderTheNextAndTold)
+{
+    const struct
+    {
+        bool runtime;
+        bool renamed;
+        const char16_t* wanted;
+        const char16_t* saved;
+    } cases[] = {
+        {false, true, u"\"Hovarin/Ski Jumpers/Dov Testdal-NOR.xml\"",
+         u"\"Hovarin/Ski Jumpers/Dov Testdal[2]-NOR.xml\""},
+        {false, false, u"\"Hovarin/Ski Jumpers/Dov Testdal-NOR.xml\"",
+         u"\"Hovarin/Ski Jumpers/Dov Testdal[2]-NOR.xml\""},
+        {true, true, u"the ski jumper Dov Testdal-NOR of the running season",
+         u"the ski jumper Dov Testdal[2]-NOR of the running season"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.runtime ? "running season, " : "own, ") + (c.renamed ? "renamed" : "new"));
+        const std::u16string relative =
+            c.runtime ? u"Hovarin\\Runtime\\Ski Jumpers" : u"Hovarin\\Ski Jumpers";
+        const std::filesystem::path folder = fetest::UserData::Native(relative);
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder / "Dov Testdal-NOR.xml");
+        fetest::WriteBytes(folder / "Dov Testdal-NOR.xml" / "notes.txt", "mine");
+        if (c.runtime)
+            CMPlayerMap().Save(fetest::UserData::User(u"Hovarin\\Runtime\\") + u"Player Map.xml");
+        if (c.renamed)
+        {
+            CMSkiJumper jumper;
+            jumper.SetName(u"Dov Keldal");
+            jumper.SetNation(u"NOR");
+            jumper.Save(fetest::UserData::User(relative + u"\\") + u"Dov Keldal-NOR.xml");
+        }
+        m_frontEnd->SetRuntimeMode(c.runtime);
+        Rescan();
+        OpenEditor(c.renamed ? u"Dov Keldal-NOR" : u"");
+        Editor().GetNameBox()->SetText(u"Dov Testdal", true);
+        if (!c.renamed)
+            ChooseNation(u"Norway");
+        LeaveEditor();
+        EXPECT_EQ(WideToUtf8(MessageText()),
+                  WideToUtf8(ReplaceAll(ReplaceAll(T(u"SAVEDBESIDE"), u"%1", c.wanted), u"%2", c.saved)));
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"Dov Testdal-NOR.xml", "Dov Testdal[2]-NOR.xml"}));
+        EXPECT_EQ(fetest::ReadBytes(folder / "Dov Testdal-NOR.xml" / "notes.txt"), "mine");
+        CMSkiJumper saved;
+        saved.Load(fetest::UserData::User(relative + u"\\") + u"Dov Testdal[2]-NOR.xml");
+        // A jumper is named by his file.
+        EXPECT_EQ(saved.GetName(), u"Dov Testdal[2]");
+        m_frontEnd->CloseMessage();
+    }
+    m_frontEnd->SetRuntimeMode(false);
+}
+
 } // namespace

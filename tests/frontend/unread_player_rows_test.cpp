@@ -9,6 +9,10 @@
 #include "engine/app/window_manager.h"
 #include "frontend/player_screens.h"
 #include "frontend/statistics_screens.h"
+#include "gui/buttons.h"
+#include "gui/label.h"
+#include "gui/row_bands.h"
+#include "gui/unread_entry.h"
 #include "jumpers/player.h"
 #include "tests/frontend/screens_fixture.h"
 #include "tests/support/spoiled_file.h"
@@ -93,6 +97,59 @@ TEST_F(UnreadPlayerRows, ARowWhoseFileCannotBeReadIsToldAndOpensNothing)
         }
     }
     hvr4test::UnspoilAccess(spoilt);
+}
+
+// A folder in a player file's place is a player of both lists all the same:
+// his row shows his name red with why, and a click on it opens nothing and
+// tells why, with the file as the player knows it; the folder and what it
+// holds stay as they were.
+TEST_F(UnreadPlayerRows, AFolderInAPlayersPlaceIsShownAsThatAndToldWhenClicked)
+{
+    const CMLanguageTable& texts = *WindowManager()->GetLanguageTable();
+    auto& players = *static_cast<CMPlayerListScreen*>(m_frontEnd->GetScreen(ScreenId::PlayerList));
+    auto& statistics = *static_cast<CMStatisticsScreen*>(m_frontEnd->GetScreen(ScreenId::Statistics));
+    const std::filesystem::path folder = fetest::UserData::Native(u"Hovarin\\Players\\Folder Ann.plr");
+    std::filesystem::create_directories(folder);
+    fetest::WriteBytes(folder / "notes.txt", "mine");
+    m_frontEnd->GetPlayerFiles()->Rescan();
+    const std::u16string cause = texts.GetText(u"RDROWDIR");
+    const std::u16string told =
+        ReplaceAll(texts.GetText(u"RDDIR"), u"%1", u"\"Hovarin/Players/Folder Ann.plr\"");
+    for (const ScreenId list : {ScreenId::PlayerList, ScreenId::Statistics})
+    {
+        SCOPED_TRACE(list == ScreenId::PlayerList ? "players" : "statistics");
+        m_frontEnd->PushScreen(list);
+        Pump();
+        const bool onPlayers = list == ScreenId::PlayerList;
+        const size_t count = onPlayers ? players.GetEntryCount() : statistics.GetItemCount();
+        int32_t index = -1;
+        for (size_t k = 0; k < count; ++k)
+        {
+            const CMPlayerFileButton& row = onPlayers ? *players.GetEntry(k) : *statistics.GetItem(k);
+            if (row.GetFileName() == u"Folder Ann")
+                index = static_cast<int32_t>(k);
+            else
+                EXPECT_EQ(row.GetUnreadCause(), u"");
+        }
+        ASSERT_GE(index, 0);
+        const CMPlayerFileButton& row = onPlayers ? *players.GetEntry(static_cast<size_t>(index))
+                                                  : *statistics.GetItem(static_cast<size_t>(index));
+        EXPECT_EQ(U8(row.GetUnreadCause()), U8(cause));
+        EXPECT_EQ(U8(row.GetButton()->GetCaption()->GetText()), U8(u"Folder Ann (" + cause + u")"));
+        EXPECT_EQ(row.GetButton()->GetCaption()->GetColour(), kUnreadEntryColour);
+        CMMenuScreen* screen = m_frontEnd->GetCurrentScreen();
+        if (onPlayers)
+            EXPECT_NO_THROW(players.OnEntryClicked(index));
+        else
+            EXPECT_NO_THROW(statistics.OnPlayerClicked(index));
+        Pump();
+        EXPECT_EQ(m_frontEnd->GetCurrentScreen(), screen);
+        EXPECT_EQ(U8(MessageText()), U8(told));
+        m_frontEnd->CloseMessage();
+        m_frontEnd->PopScreen(kPopDone);
+        Pump();
+    }
+    EXPECT_EQ(fetest::ReadBytes(folder / "notes.txt"), "mine");
 }
 
 } // namespace

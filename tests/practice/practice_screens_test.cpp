@@ -21,10 +21,12 @@
 #include "gui/modal_box.h"
 #include "gui/scroll_bars.h"
 #include "gui/sliders.h"
+#include "gui/unread_entry.h"
 #include "gui/wind_widgets.h"
 #include "hill/custom_hill_factors.h"
 #include "hill/hill_catalogue.h"
 #include "hill/hill_identity.h"
+#include "hill/hill_name.h"
 #include "jump/replay.h"
 #include "jumpers/jumper_preview.h"
 #include "jumpers/outfit_editor.h"
@@ -653,4 +655,86 @@ TEST_F(PracticeScreens, ARowWhoseFileCannotBeReadIsToldAndOpensNothing)
     hvr4test::UnspoilAccess(hillFile);
     hvr4test::UnspoilAccess(replayFile);
     hvr4test::UnspoilAccess(factorsFile);
+}
+
+// A folder in a custom hill's or a replay's file place is an entry of its
+// list all the same: its row shows its name red with why, and a click on it
+// starts and opens nothing and tells why, with the file as the player knows
+// it; the folder and what it holds stay as they were.
+TEST_F(PracticeScreens, AFolderInAHillsOrAReplaysPlaceIsShownAsThatAndToldWhenClicked)
+{
+    CMFrontEnd& frontEnd = Make();
+    const CMLanguageTable& texts = *WindowManager()->GetLanguageTable();
+    auto& hills = Screen<CMPracticeHillScreen>(ScreenId::PracticeHill);
+    auto& replays = Screen<CMReplayListScreen>(ScreenId::ReplayList);
+    Counter started;
+    hills.Connect(CMPracticeHillScreen::kHillChosenEvent, &started, &Counter::On, 0);
+    const std::filesystem::path hillFolder =
+        fetest::UserData::Native(u"Hovarin\\Custom Hills\\Folder-HS104-FIN.xml");
+    const std::filesystem::path replayFolder = fetest::UserData::Native(u"Hovarin\\Replays\\Folder Jump.rpl");
+    for (const std::filesystem::path& folder : {hillFolder, replayFolder})
+    {
+        std::filesystem::create_directories(folder);
+        fetest::WriteBytes(folder / "notes.txt", "mine");
+    }
+    WriteReplay(u"Plain Jump");
+    Rescan();
+    const std::u16string cause = texts.GetText(u"RDROWDIR");
+
+    frontEnd.PushScreen(ScreenId::PracticeHill);
+    Pump();
+    int32_t hill = -1;
+    for (size_t k = 0; k < hills.GetEntries().size(); ++k)
+    {
+        const CMHillListEntry& entry = *hills.GetEntries()[k];
+        if (entry.GetHillFile() == u"Folder-HS104-FIN")
+            hill = static_cast<int32_t>(k);
+        else
+            EXPECT_EQ(entry.GetNameBox()->GetUnreadCause(), u"");
+    }
+    ASSERT_GE(hill, 0);
+    const CMNameBox& box = *hills.GetEntries()[static_cast<size_t>(hill)]->GetNameBox();
+    EXPECT_EQ(U8(box.GetUnreadCause()), U8(cause));
+    EXPECT_EQ(U8(box.GetText()),
+              U8(CMHillName(u"Folder-HS104-FIN", true).GetPlaceWithSuffix() + u"* (" + cause + u")"));
+    EXPECT_EQ(box.GetNameLabel()->GetColour(), kUnreadEntryColour);
+    EXPECT_NO_THROW(hills.OnEntryClicked(hill));
+    Pump();
+    EXPECT_EQ(frontEnd.GetCurrentScreen(), &hills);
+    EXPECT_EQ(started.count, 0);
+    EXPECT_EQ(U8(MessageText()), U8(ReplaceAll(texts.GetText(u"RDDIR"), u"%1",
+                                               u"\"Hovarin/Custom Hills/Folder-HS104-FIN.xml\"")));
+    frontEnd.CloseMessage();
+    frontEnd.PopScreen(kPopDone);
+    Pump();
+
+    frontEnd.PushScreen(ScreenId::ReplayList);
+    Pump();
+    ASSERT_EQ(replays.GetMatching().size(), 2u);
+    int32_t replay = -1;
+    for (const uint32_t index : replays.GetMatching())
+    {
+        const CMReplayListRow& row = *replays.GetRow(index);
+        if (row.GetFileName() == u"Folder Jump")
+            replay = static_cast<int32_t>(index);
+        else
+            EXPECT_EQ(row.GetUnreadCause(), u"");
+    }
+    ASSERT_GE(replay, 0);
+    const CMReplayListRow& row = *replays.GetRow(static_cast<uint32_t>(replay));
+    EXPECT_EQ(U8(row.GetUnreadCause()), U8(cause));
+    EXPECT_EQ(U8(row.GetButton()->GetCaption()->GetText()), U8(u"Folder Jump (" + cause + u")"));
+    EXPECT_EQ(row.GetButton()->GetCaption()->GetColour(), kUnreadEntryColour);
+    EXPECT_NO_THROW(replays.OnRowClicked(replay));
+    Pump();
+    EXPECT_EQ(frontEnd.GetCurrentScreen(), &replays);
+    EXPECT_EQ(replays.GetErrorBox()->GetParent(), &replays);
+    EXPECT_EQ(U8(replays.GetErrorBox()->GetMessage()->GetText()),
+              U8(ReplaceAll(texts.GetText(u"RDDIR"), u"%1", u"\"Hovarin/Replays/Folder Jump.rpl\"")));
+    replays.GetErrorBox()->OnButton(0);
+    for (const std::filesystem::path& folder : {hillFolder, replayFolder})
+    {
+        EXPECT_EQ(fetest::ReadBytes(folder / "notes.txt"), "mine");
+        std::filesystem::remove_all(folder);
+    }
 }

@@ -14,7 +14,9 @@
 #include "engine/net/server_settings.h"
 #include "frontend/front_end.h"
 #include "frontend/kept_file.h"
+#include "gui/buttons.h"
 #include "gui/label.h"
+#include "gui/unread_entry.h"
 #include "hill/hill_records.h"
 #include "jumpers/player.h"
 #include "records/custom_hill_item.h"
@@ -234,4 +236,49 @@ TEST_F(UnreadRecordRows, ARowWhoseFileCannotBeReadIsToldAndOpensNothing)
         }
     }
     hvr4test::UnspoilAccess(spoilt);
+}
+
+// A folder in a custom hill file's place is a hill of the installed list all
+// the same: its row shows its place red with why and offers no delete, a
+// click on it starts nothing and tells why, with the file as the player
+// knows it, and the folder and what it holds stay as they were.
+TEST_F(UnreadRecordRows, AFolderInACustomHillsPlaceIsShownAsThatAndNeverDeleted)
+{
+    const CMLanguageTable& texts = *WindowManager()->GetLanguageTable();
+    auto& customHills = ScreenOf<CMCustomHillsScreen>(ScreenId::CustomHills);
+    customHills.Connect(CMCustomHillsScreen::kPracticeEvent, this, &UnreadRecordRows::Opened, 0);
+    const std::filesystem::path folder =
+        fetest::UserData::Native(u"Hovarin\\Custom Hills\\Folder-HS104-FIN.xml");
+    std::filesystem::create_directories(folder);
+    fetest::WriteBytes(folder / "notes.txt", "mine");
+    m_frontEnd->RefreshCustomHills();
+    m_frontEnd->PushScreen(ScreenId::CustomHills);
+    const auto rowOf = [&]
+    {
+        for (size_t k = 0; k < customHills.GetInstalledRows().size(); ++k)
+            if (customHills.GetInstalledRows()[k]->GetItem()->GetFileName() == u"Folder-HS104-FIN")
+                return static_cast<int32_t>(k);
+        return -1;
+    };
+    ASSERT_TRUE(FramesUntil([&] { return rowOf() >= 0; }));
+    const int32_t index = rowOf();
+    const CMCustomHillRow& row = *customHills.GetInstalledRows()[static_cast<size_t>(index)];
+    const std::u16string cause = texts.GetText(u"RDROWDIR");
+    EXPECT_EQ(U8(row.GetItem()->GetText().unreadCause), U8(cause));
+    EXPECT_EQ(U8(row.GetItem()->GetPlaceLabel()->GetText()),
+              U8(row.GetItem()->GetText().place + u" (" + cause + u")"));
+    EXPECT_EQ(row.GetItem()->GetPlaceLabel()->GetColour(), kUnreadEntryColour);
+    EXPECT_FALSE(row.GetDeleteButton()->IsVisible());
+    customHills.OnDeleteClicked(index);
+    GameFrame();
+    EXPECT_EQ(customHills.GetDeleteQuestion()->GetParent(), nullptr);
+
+    EXPECT_NO_THROW(customHills.OnInstalledHillClicked(index));
+    GameFrame();
+    EXPECT_EQ(CurrentId(), ScreenId::CustomHills);
+    EXPECT_EQ(m_opened, 0);
+    EXPECT_EQ(U8(FrontEndMessage()), U8(ReplaceAll(texts.GetText(u"RDDIR"), u"%1",
+                                                   u"\"Hovarin/Custom Hills/Folder-HS104-FIN.xml\"")));
+    m_frontEnd->CloseMessage();
+    EXPECT_EQ(rectest::ReadFile((folder / "notes.txt").string()), "mine");
 }

@@ -21,7 +21,9 @@
 #include "gui/label.h"
 #include "gui/list_buttons.h"
 #include "gui/scroll_bars.h"
+#include "gui/unread_entry.h"
 #include "hill/custom_hill_factors.h"
+#include "hill/hill_name.h"
 #include "jumpers/season/calendar.h"
 #include "tests/competition/screens/season_screens_test_support.h"
 #include "tests/support/spoiled_file.h"
@@ -741,6 +743,116 @@ TEST_F(CalendarScreenTest, AnEventWhoseHillFileCannotBeReadIsToldAndOpensNothing
             EXPECT_EQ(U8(MessageText()).find(documents), std::string::npos);
             EXPECT_EQ(hvr4test::Snapshot(spoilt), before);
             m_frontEnd->CloseMessage();
+        }
+    }
+    hvr4test::UnspoilAccess(spoilt);
+}
+
+// An event on a custom hill whose file cannot be read (cut in half, a folder
+// or a pipe in its place, closed to the game), found when the screen opens
+// or while it shows: the event keeps its place, its row shows the hill red
+// with why, and the calendar written after another change holds it as it
+// was; what stands at the hill's place is left as it was. A folder in the
+// hill file's place is a hill of the list too, shown as that: a click on it
+// tells why and adds no event.
+TEST_F(CalendarScreenTest, AnEventWhoseHillCannotBeReadStaysShownWithWhyAndIsWrittenBackAsItWas)
+{
+    using hvr4test::U8;
+    const std::string hillBytes = fetest::ReadBytes(std::string(std::getenv("HVR4_SOURCE_DIR")) +
+                                                    "/data/custom-hills/Harjuvaara-HS104-FIN.xml");
+    const std::string documents = fetest::UserData::Native(u"").string();
+    const auto settingsText = [](CMCompetitionSettings& settings)
+    {
+        std::u16string text;
+        settings.WriteXml()->Write(text, 0);
+        return text;
+    };
+    uint32_t caseNumber = 0;
+    std::filesystem::path spoilt;
+    for (const bool whileShown : {false, true})
+    {
+        for (const hvr4test::SpoilCase& spoil : hvr4test::kSpoilCases)
+        {
+            SCOPED_TRACE(std::string(whileShown ? "while shown, " : "on opening, ") + spoil.name);
+            while (m_frontEnd->GetDepth() > 1)
+                m_frontEnd->PopScreen(kPopDone);
+            hvr4test::UnspoilAccess(spoilt);
+            std::filesystem::remove_all(spoilt);
+            // A hill of its own each time: what the front end still has to
+            // see of the case before is of other files.
+            const std::u16string hill = u"Hill" + UnsignedToText(++caseNumber) + u"-HS104-FIN";
+            const std::u16string relative = u"Hovarin\\Custom Hills\\" + hill + u".xml";
+            spoilt = fetest::UserData::Native(relative);
+            fetest::WriteBytes(spoilt, hillBytes + "<!-- " + std::to_string(caseNumber) + " -->");
+            m_frontEnd->RefreshCustomHills();
+            Pump();
+            // The hill's event between two others, with settings of its own.
+            CMCompetitionSettings own = Results(1);
+            CMCompetitionSettings plain = Plain();
+            CMCalendar calendar;
+            calendar.AddHill(kSmall, false, &plain);
+            calendar.AddHill(hill, true, &own);
+            calendar.AddHill(kSmall, false, &plain);
+            calendar.Save(SetUpCalendar());
+            if (!whileShown)
+            {
+                ASSERT_TRUE(hvr4test::SpoilFile(spoilt, spoil.spoil));
+                m_frontEnd->RefreshCustomHills();
+            }
+            SettleWatchers();
+            m_frontEnd->PushScreen(ScreenId::Calendar);
+            Pump();
+            if (whileShown)
+            {
+                ASSERT_EQ(Calendar().GetEventCount(), 3u);
+                EXPECT_EQ(Calendar().GetEventRow(1)->GetNameBox()->GetUnreadCause(), u"");
+                ASSERT_TRUE(hvr4test::SpoilFile(spoilt, spoil.spoil));
+                m_frontEnd->RefreshCustomHills();
+                Pump();
+            }
+            const std::string before = hvr4test::Snapshot(spoilt);
+            EXPECT_EQ(MessageText(), u"");
+
+            ASSERT_EQ(Calendar().GetEventCount(), 3u);
+            EXPECT_EQ(Calendar().GetEventHill(1), hill);
+            EXPECT_TRUE(Calendar().IsEventHillCustom(1));
+            const std::u16string cause = T(spoil.rowKey);
+            const std::u16string place = CMHillName(hill, true).GetPlaceWithSuffix();
+            const CMNameBox& row = *Calendar().GetEventRow(1)->GetNameBox();
+            EXPECT_EQ(U8(row.GetUnreadCause()), U8(cause));
+            EXPECT_EQ(U8(row.GetText()), U8(place + u"* (" + cause + u")"));
+            EXPECT_EQ(row.GetNameLabel()->GetColour(), kUnreadEntryColour);
+            for (const uint32_t other : {0u, 2u})
+                EXPECT_EQ(Calendar().GetEventRow(other)->GetNameBox()->GetUnreadCause(), u"");
+
+            if (spoil.spoil == hvr4test::Spoil::kFolder)
+            {
+                const int32_t index = HillIndex(hill);
+                const CMNameBox& box = *Calendar().GetHillBoxes()[static_cast<size_t>(index)];
+                EXPECT_EQ(U8(box.GetText()), U8(place + u"* (" + cause + u")"));
+                EXPECT_EQ(box.GetNameLabel()->GetColour(), kUnreadEntryColour);
+                EXPECT_NO_THROW(Calendar().OnHillClick(index));
+                Pump();
+                EXPECT_EQ(Calendar().GetEventCount(), 3u);
+                const std::u16string shown = u"\"" + ReplaceAll(relative, u"\\", u"/") + u"\"";
+                EXPECT_EQ(U8(MessageText()), U8(ReplaceAll(T(spoil.key), u"%1", shown)));
+                EXPECT_EQ(U8(MessageText()).find(documents), std::string::npos);
+                m_frontEnd->CloseMessage();
+            }
+
+            // Another change, then BACK.
+            Calendar().RemoveEvent(2);
+            m_frontEnd->PopScreen(kPopDone);
+            Pump();
+            EXPECT_EQ(MessageText(), u"");
+            CMCalendar written;
+            written.Load(SetUpCalendar());
+            ASSERT_EQ(written.GetCount(), 2u);
+            EXPECT_EQ(written.GetEntry(1)->GetHillFile(), hill);
+            EXPECT_TRUE(written.GetEntry(1)->IsCustom());
+            CMCompetitionSettings read = written.GetEntry(1)->GetSettings();
+            EXPECT_EQ(U8(settingsText(read)), U8(settingsText(own)));
+            EXPECT_EQ(hvr4test::Snapshot(spoilt), before);
         }
     }
     hvr4test::UnspoilAccess(spoilt);

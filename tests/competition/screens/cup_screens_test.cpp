@@ -493,8 +493,8 @@ TEST_F(CupEditorScreensTest, ARunningSeasonsDamagedCupIsToldByItsNameAndLeftAsIt
 // running season. A click on its cell opens no editor and tells why, naming
 // the cup as the player knows it, never by the machine's path; from then
 // on, and whenever the list is built, the cell shows why, red, until the
-// file reads again. Nothing on disk changes. A folder is no cup file: the
-// list built anew has no cell for it.
+// file reads again. Nothing on disk changes. A folder in the cup file's
+// place is an entry of the list built anew too, shown as that.
 TEST_F(CupEditorScreensTest, ACupWhoseFileCannotBeReadIsToldOnAClickAndShownOnItsCell)
 {
     using hvr4test::Spoil;
@@ -561,17 +561,127 @@ TEST_F(CupEditorScreensTest, ACupWhoseFileCannotBeReadIsToldOnAClickAndShownOnIt
             m_frontEnd->PopAllScreens();
             Pump();
             ShowList();
-            if (c.spoil == Spoil::kFolder)
-                EXPECT_TRUE(List().GetCells().empty());
-            else
-            {
-                ASSERT_EQ(List().GetCells().size(), 1u);
-                expectCell(*List().GetCells()[0]);
-            }
+            ASSERT_EQ(List().GetCells().size(), 1u);
+            expectCell(*List().GetCells()[0]);
+            List().OnCellClick(0);
+            Pump();
+            EXPECT_EQ(m_frontEnd->GetCurrentScreen(), &List());
+            EXPECT_EQ(WideToUtf8(MessageText()), WideToUtf8(message));
+            m_frontEnd->CloseMessage();
             m_frontEnd->PopAllScreens();
             Pump();
             EXPECT_EQ(hvr4test::SnapshotFolder(folder), before);
             hvr4test::MendFile(Native(path), good);
+        }
+    }
+    m_frontEnd->SetRuntimeMode(false);
+}
+
+// A cup renamed, or a new one named, where a folder takes the file of its
+// name, in the player's folder and in a running season: it is saved under
+// the next free name, and the player is told which, naming the files as he
+// knows them; the folder and what it holds stay as they were.
+TEST_F(CupEditorScreensTest, ANameWhoseFileAFolderTakesIsSavedUnderTheNextAndTold)
+{
+    const CMLanguageTable& texts = *WindowManager()->GetLanguageTable();
+    const struct
+    {
+        bool runtime;
+        bool renamed;
+        const char16_t* wanted;
+        const char16_t* saved;
+    } cases[] = {
+        {false, true, u"\"Hovarin/Cups/Four Hills.xml\"", u"\"Hovarin/Cups/Four Hills[2].xml\""},
+        {false, false, u"\"Hovarin/Cups/Four Hills.xml\"", u"\"Hovarin/Cups/Four Hills[2].xml\""},
+        {true, true, u"the cup \"Four Hills\" of the running season",
+         u"the cup \"Four Hills[2]\" of the running season"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.runtime ? "running season, " : "own, ") + (c.renamed ? "renamed" : "new"));
+        const fs::path folder = c.runtime ? Hovarin() / "Runtime" / "Cups" : Hovarin() / "Cups";
+        fs::remove_all(folder);
+        fs::create_directories(folder / "Four Hills.xml");
+        fetest::WriteBytes(folder / "Four Hills.xml" / "notes.txt", "mine");
+        if (c.renamed)
+        {
+            CMCup cup;
+            cup.SetName(u"Alps");
+            cup.Save(Utf8ToWide((folder / "Alps.xml").string()));
+        }
+        m_frontEnd->SetRuntimeMode(c.runtime);
+        m_frontEnd->RefreshCups();
+        Pump();
+        if (c.renamed)
+            Editor().Open(u"Alps");
+        else
+            Editor().Open();
+        m_frontEnd->PushScreen(ScreenId::CupEditor);
+        Pump();
+        Editor().GetNameBox()->SetText(u"Four Hills", true);
+        m_frontEnd->PopScreen(kPopDone);
+        Pump();
+        EXPECT_EQ(WideToUtf8(MessageText()),
+                  WideToUtf8(ReplaceAll(ReplaceAll(texts.GetText(u"SAVEDBESIDE"), u"%1", c.wanted), u"%2",
+                                        c.saved)));
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"Four Hills.xml", "Four Hills[2].xml"}));
+        EXPECT_EQ(fetest::ReadBytes(folder / "Four Hills.xml" / "notes.txt"), "mine");
+        CMCup saved;
+        saved.Load(Utf8ToWide((folder / "Four Hills[2].xml").string()));
+        // A cup is named by its file.
+        EXPECT_EQ(saved.GetName(), u"Four Hills[2]");
+        m_frontEnd->CloseMessage();
+        m_renames.Take();
+    }
+    m_frontEnd->SetRuntimeMode(false);
+}
+
+// The shown cup's file spoilt before the player leaves the editor with a
+// change, in the player's folder and in a running season: nothing is
+// written, what stands there stays as it was, and the player reads what
+// stands in the way: a folder or something else that is no file as that,
+// a file that no longer reads as changed while it was shown.
+TEST_F(CupEditorScreensTest, ACupFileSpoiltWhileShownIsToldAsWhatStandsThere)
+{
+    using hvr4test::Spoil;
+    const CMLanguageTable& texts = *WindowManager()->GetLanguageTable();
+    for (const bool runtime : {false, true})
+    {
+        const fs::path folder = runtime ? Hovarin() / "Runtime" / "Cups" : Hovarin() / "Cups";
+        const std::u16string shown =
+            runtime ? u"the cup \"Alps\" of the running season" : u"\"Hovarin/Cups/Alps.xml\"";
+        m_frontEnd->SetRuntimeMode(runtime);
+        for (const hvr4test::SpoilCase& c : hvr4test::kSpoilCases)
+        {
+            SCOPED_TRACE(std::string(runtime ? "running season, " : "own, ") + c.name);
+            fs::remove_all(folder);
+            fs::create_directories(folder);
+            const fs::path path = folder / "Alps.xml";
+            CMCup cup;
+            cup.SetName(u"Alps");
+            cup.Save(Utf8ToWide(path.string()));
+            m_frontEnd->RefreshCups();
+            Pump();
+            Editor().Open(u"Alps");
+            m_frontEnd->PushScreen(ScreenId::CupEditor);
+            Pump();
+            Editor().GetTypeList()->Select(1);
+            ASSERT_TRUE(hvr4test::SpoilFile(path, c.spoil));
+            const auto before = hvr4test::SnapshotFolder(folder);
+            m_frontEnd->PopScreen(kPopDone);
+            Pump();
+            const std::u16string told =
+                c.spoil == Spoil::kFolder ? ReplaceAll(texts.GetText(u"EDDIR"), u"%1", shown)
+                : c.spoil == Spoil::kPipe ? ReplaceAll(texts.GetText(u"EDNOFILE"), u"%1", shown)
+                                          : ReplaceAll(texts.GetText(u"CUPSPOILT"), u"%1", u"Alps");
+            EXPECT_EQ(WideToUtf8(MessageText()), WideToUtf8(told));
+            EXPECT_EQ(hvr4test::SnapshotFolder(folder), before);
+            m_frontEnd->CloseMessage();
+            hvr4test::UnspoilAccess(path);
         }
     }
     m_frontEnd->SetRuntimeMode(false);

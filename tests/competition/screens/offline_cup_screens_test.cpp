@@ -880,11 +880,10 @@ TEST_F(CupScreensTest, ADamagedStartListArrivingWhileParticipantsAreShownIsKept)
 }
 
 // A ski jumper whose file cannot be read, in a running season and in the
-// set-up: his rows (start list, pool, the ski jumper list) show him red with
-// the cause; a click on his name opens no editor, ends nothing and tells
-// why, by the file as the player knows it; nothing on disk changes, he can be
-// removed from the start list, and once the file reads again he is a jumper
-// as any other.
+// set-up: his rows (start list, pool, the ski jumper list; a folder in his
+// file's place is an entry of each) show him red with the cause; a click on his name opens no editor, ends
+// nothing and tells why, by the file as the player knows it; nothing on disk changes, he can be removed from
+// the start list, and once the file reads again he is a jumper as any other.
 TEST_F(CupScreensTest, ASkiJumperWhoseFileCannotBeReadIsShownOnHisRowsAndToldWhenClicked)
 {
     namespace fs = std::filesystem;
@@ -972,19 +971,26 @@ TEST_F(CupScreensTest, ASkiJumperWhoseFileCannotBeReadIsShownOnHisRowsAndToldWhe
             EXPECT_EQ(screen.GetStartListRows()[1]->GetUnreadCause(), u"");
             EXPECT_EQ(screen.GetPoolRows()[0]->GetUnreadCause(), u"");
             refused(screen, [&] { screen.OnEditParticipant(0); });
-            // Removed as any other; a folder is no jumper to offer in the pool.
+            // Removed as any other, back to the pool, where a folder in his
+            // file's place is shown as that too.
             screen.OnRemoveClicked(0);
             EXPECT_EQ(screen.GetParticipantIds(), std::vector<std::u16string>{u"Anna Berg-SWE"});
             const std::vector<std::u16string> pool = screen.GetAvailableIds();
-            const bool offered = std::find(pool.begin(), pool.end(), hal) != pool.end();
-            EXPECT_EQ(offered, c.spoil != Spoil::kFolder);
-            if (offered)
-            {
-                const size_t at =
-                    static_cast<size_t>(std::find(pool.begin(), pool.end(), hal) - pool.begin());
-                EXPECT_EQ(WideToUtf8(screen.GetPoolRows()[at]->GetUnreadCause()), WideToUtf8(cause));
-                refused(screen, [&] { screen.OnEditAvailable(static_cast<int32_t>(at)); });
-            }
+            const auto offered = std::find(pool.begin(), pool.end(), hal);
+            ASSERT_NE(offered, pool.end());
+            const size_t at = static_cast<size_t>(offered - pool.begin());
+            EXPECT_EQ(WideToUtf8(screen.GetPoolRows()[at]->GetUnreadCause()), WideToUtf8(cause));
+            refused(screen, [&] { screen.OnEditAvailable(static_cast<int32_t>(at)); });
+            // So is the pool read anew.
+            m_frontEnd->RefreshSkiJumpers();
+            Pump();
+            const std::vector<std::u16string> reread = screen.GetAvailableIds();
+            const auto again = std::find(reread.begin(), reread.end(), hal);
+            ASSERT_NE(again, reread.end());
+            EXPECT_EQ(
+                WideToUtf8(
+                    screen.GetPoolRows()[static_cast<size_t>(again - reread.begin())]->GetUnreadCause()),
+                WideToUtf8(cause));
             m_frontEnd->PopScreen(kPopDone);
             Pump();
             // The ski jumper list.
@@ -996,13 +1002,10 @@ TEST_F(CupScreensTest, ASkiJumperWhoseFileCannotBeReadIsShownOnHisRowsAndToldWhe
             for (size_t i = 0; i < jumperList.GetEntryCount(); ++i)
                 if (jumperList.GetEntry(i)->GetKey() == hal)
                     entry = i;
-            EXPECT_EQ(entry < jumperList.GetEntryCount(), c.spoil != Spoil::kFolder);
-            if (entry < jumperList.GetEntryCount())
-            {
-                EXPECT_EQ(jumperList.GetEntry(entry)->GetName(), u"Hal Aromark (" + cause + u")");
-                EXPECT_EQ(jumperList.GetEntry(entry)->GetBaseColour(), kUnreadEntryColour);
-                refused(jumperList, [&] { jumperList.OnEntryClicked(static_cast<int32_t>(entry)); });
-            }
+            ASSERT_LT(entry, jumperList.GetEntryCount());
+            EXPECT_EQ(jumperList.GetEntry(entry)->GetName(), u"Hal Aromark (" + cause + u")");
+            EXPECT_EQ(jumperList.GetEntry(entry)->GetBaseColour(), kUnreadEntryColour);
+            refused(jumperList, [&] { jumperList.OnEntryClicked(static_cast<int32_t>(entry)); });
             m_frontEnd->PopScreen(kPopDone);
             Pump();
             // Mended: read again when the list changes, and opened.
@@ -1026,6 +1029,102 @@ TEST_F(CupScreensTest, ASkiJumperWhoseFileCannotBeReadIsShownOnHisRowsAndToldWhe
         }
         m_frontEnd->SetRuntimeMode(false);
     }
+}
+
+// Told of every re-read of a list, for a test that waits on it.
+class ListNotifications : public CMFileListListener
+{
+public:
+    explicit ListNotifications(CMFileList& list) : m_list(list) { m_list.AddListener(this); }
+    ~ListNotifications() override { m_list.RemoveListener(this); }
+    void OnListChanged(CMFileList&) override { ++count; }
+    uint32_t count = 0;
+
+private:
+    CMFileList& m_list;
+};
+
+// A participant's file spoilt while the participants show (cut in half or
+// closed to the game in its place, a folder or a pipe put there), in a
+// running season and in the set-up: his row is marked with why as soon as
+// the folder monitor has the ski jumpers' list read again, with no click and
+// no new visit to the screen, and is as any other again once the file is
+// mended.
+TEST_F(CupScreensTest, AParticipantsFileSpoiltWhileShownIsMarkedWhenTheMonitorTellsTheList)
+{
+    namespace fs = std::filesystem;
+    const CMLanguageTable& texts = *WindowManager()->GetLanguageTable();
+    const std::u16string hal = u"Hal Aromark-NOR";
+    for (const bool season : {true, false})
+    {
+        const std::u16string folder = season ? u"Hovarin\\Runtime\\" : u"Hovarin\\";
+        const fs::path file = fetest::UserData::Native(folder + u"Ski Jumpers\\Hal Aromark-NOR.xml");
+        m_frontEnd->SetRuntimeMode(season);
+        for (const hvr4test::SpoilCase& c : hvr4test::kSpoilCases)
+        {
+            SCOPED_TRACE(std::string(season ? "running season, " : "set-up, ") + c.name);
+            for (const char16_t* id : {u"Hal Aromark-NOR", u"Anna Berg-SWE"})
+            {
+                const CMNameWithNation parts(id);
+                CMSkiJumper jumper;
+                jumper.SetName(parts.GetName());
+                jumper.SetNation(parts.GetNation());
+                jumper.Save(GetDocumentsPath(folder + u"Ski Jumpers", true) + id + u".xml");
+            }
+            CMIndividualStartList list;
+            list.Add(hal);
+            list.Save(GetDocumentsPath(season ? u"Hovarin\\Runtime" : u"Hovarin\\Offline Game", true) +
+                      u"Individual Start List.xml");
+            const std::string good = fetest::ReadBytes(file);
+            m_frontEnd->RefreshSkiJumpers();
+            m_frontEnd->PushScreen(ScreenId::OfflineCupMenu);
+            m_frontEnd->PushScreen(ScreenId::Participants);
+            Pump();
+            CMParticipantsScreen& screen = Participants();
+            ASSERT_EQ(screen.GetParticipantIds(), std::vector<std::u16string>{hal});
+            const CMParticipantRow& row = *screen.GetStartListRows()[0];
+            ASSERT_EQ(row.GetUnreadCause(), u"");
+
+            // Pumps frames until the list has been read again and the row
+            // shows `cause`; each re-read is a notification of the list.
+            ListNotifications told(*m_frontEnd->GetSkiJumperFiles());
+            const auto waitFor = [&](const std::u16string& cause)
+            {
+                const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+                uint32_t seen = told.count;
+                while (std::chrono::steady_clock::now() < deadline)
+                {
+                    Pump(1);
+                    if (told.count != seen)
+                    {
+                        seen = told.count;
+                        if (screen.GetStartListRows()[0]->GetUnreadCause() == cause)
+                            return true;
+                    }
+                    else
+                        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                }
+                return false;
+            };
+            ASSERT_TRUE(hvr4test::SpoilFile(file, c.spoil));
+            const std::u16string cause = texts.GetText(c.rowKey);
+            EXPECT_TRUE(waitFor(cause)) << "the row still shows \""
+                                        << WideToUtf8(screen.GetStartListRows()[0]->GetUnreadCause()) << "\"";
+            EXPECT_EQ(m_frontEnd->GetCurrentScreen(), &screen);
+            EXPECT_EQ(screen.GetStartListRows()[0]->GetMainButton()->GetName(),
+                      u"Hal Aromark (" + cause + u")");
+            EXPECT_EQ(screen.GetStartListRows()[0]->GetMainButton()->GetBaseColour(), kUnreadEntryColour);
+            EXPECT_EQ(MessageText(), u"");
+
+            hvr4test::MendFile(file, good);
+            EXPECT_TRUE(waitFor(u""));
+            EXPECT_EQ(screen.GetStartListRows()[0]->GetMainButton()->GetName(), u"Hal Aromark");
+            m_frontEnd->PopAllScreens();
+            m_frontEnd->Restart();
+            Pump();
+        }
+    }
+    m_frontEnd->SetRuntimeMode(false);
 }
 
 } // namespace
