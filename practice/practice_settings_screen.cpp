@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "core/date.h"
 #include "core/exception.h"
@@ -20,6 +21,7 @@
 #include "engine/sprites/bitmap_font.h"
 #include "frontend/front_end.h"
 #include "frontend/kept_file.h"
+#include "frontend/player_screens.h"
 #include "frontend/unwritten_file.h"
 #include "gui/buttons.h"
 #include "gui/check_box.h"
@@ -448,17 +450,30 @@ void CMPracticeSettingsScreen::OnPlayerChanged(int32_t)
     {
         const std::u16string path =
             GetUserFilePath(kPlayersFolder, EncodeFileName(m_playerList->GetSelectedText()) + u".plr");
-        // A damaged profile is told; the screen goes on with the defaults.
-        if (FrontEnd()->RunTellingErrors([this, &path] { m_profile.Load(path); }))
+        // A profile that cannot be read is told as the player knows its
+        // file; the screen goes on with the defaults.
+        try
         {
+            m_profile.Load(path);
             m_sliders[kSensitivity]->SetValue(m_profile.GetMouseSensitivity());
             m_cameraList->Select(static_cast<int32_t>(m_profile.GetCamera()));
+            m_unreadPlayerTold.clear();
         }
-        else
+        catch (const CMException&)
+        {
             m_profile.SetDefaults();
+            // The list tells each step of a refill (the start's reading of
+            // the settings selects twice): the same player is told once.
+            if (std::exchange(m_unreadPlayerTold, path) != path)
+                FrontEnd()->QueueMessage(
+                    DescribeUnreadPlayerFile(*GetWindowManager()->GetLanguageTable(), path));
+        }
     }
     else
+    {
         m_profile.SetDefaults();
+        m_unreadPlayerTold.clear();
+    }
     m_preview->SetBibName(m_profile.GetName());
     const std::u16string problem = m_preview->PrintBib();
     if (!problem.empty())

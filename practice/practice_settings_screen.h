@@ -131,4 +131,7 @@ private:
     CMCountedPtr<CMDropDownList> m_cameraList;
     CMCountedPtr<CMDropDownList> m_playerList;
     CMPlayer m_profile;
+    // The path of the chosen player's file when it was told unreadable, until
+    // another player is chosen or it reads.
+    std::u16string m_unreadPlayerTold;
 };
