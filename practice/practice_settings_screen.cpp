@@ -405,14 +405,21 @@ void CMPracticeSettingsScreen::OnPushed()
 void CMPracticeSettingsScreen::SaveProfile()
 {
     // A player deleted meanwhile is not written back into existence.
-    const std::u16string& path = m_profile.GetFilePath();
+    const std::u16string path = m_profile.GetFilePath();
     if (path.empty() || !FileExists(path))
         return;
-    m_profile.SetMouseSensitivity(m_sliders[kSensitivity]->GetValue());
+    const float sensitivity = m_sliders[kSensitivity]->GetValue();
     const int32_t camera = m_cameraList->GetSelectedIndex();
+    if (sensitivity == m_profileSensitivity && camera == m_profileCamera)
+        return;
+    m_profile.SetMouseSensitivity(sensitivity);
     if (camera >= 0)
         m_profile.SetCamera(static_cast<uint32_t>(camera));
-    FrontEnd()->RunTellingErrors([this] { m_profile.Save(); });
+    if (WriteTellingTheFile(*FrontEnd(), ShownUserFile(path), path, [this] { m_profile.Save(); }))
+    {
+        m_profileSensitivity = sensitivity;
+        m_profileCamera = camera;
+    }
 }
 
 void CMPracticeSettingsScreen::OnPopped(PopArgument)
@@ -457,6 +464,8 @@ void CMPracticeSettingsScreen::OnPlayerChanged(int32_t)
             m_profile.Load(path);
             m_sliders[kSensitivity]->SetValue(m_profile.GetMouseSensitivity());
             m_cameraList->Select(static_cast<int32_t>(m_profile.GetCamera()));
+            m_profileSensitivity = m_sliders[kSensitivity]->GetValue();
+            m_profileCamera = m_cameraList->GetSelectedIndex();
             m_unreadPlayerTold.clear();
         }
         catch (const CMException&)
