@@ -189,6 +189,12 @@ void CMFrontEnd::ShowStartupNotices()
             text += u"\n\n";
         text += texts.GetText(notice.key) + u"\n" + notice.detail;
     }
+    // What the start queued (a player file the practice settings could not
+    // read, a default player that could not be made) joins the notices: a
+    // box of its own in the next update would take the notices' place.
+    for (const auto& queued : m_queuedMessages)
+        text += u"\n\n" + queued.first;
+    m_queuedMessages.clear();
     ShowMessage(text);
 }
 

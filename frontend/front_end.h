@@ -327,7 +327,11 @@ private:
     // Watches the registered folders; where that fails, says so and reads
     // them every 2 s instead.
     void StartFolderMonitor();
-    void CreateDefaultPlayer();
+    // The first player of a player folder that lists none, "Player". A
+    // folder in the way of its file is left there and, as a write that
+    // fails, told once; the game goes on without a player until the folder
+    // holds one. True when the file was written.
+    bool CreateDefaultPlayer();
     void UpdateQuitFade();
     // Takes the folder's change mark.
     bool FolderChanged(uint32_t folder);
@@ -379,6 +383,9 @@ private:
     uint32_t m_quitStart = 0;
     bool m_runtimeMode = false;
     bool m_noticesShown = false;
+    // Why the default player could not be made was told, and no player has
+    // been listed since.
+    bool m_noDefaultPlayerTold = false;
     CMFrontEndParts::FileReader m_loadGlobalHillRecords;
     CMFrontEndParts::FileReader m_readPracticeSettings;
 };

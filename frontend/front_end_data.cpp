@@ -15,6 +15,7 @@
 #include "engine/app/window_manager.h"
 #include "frontend/file_watcher.h"
 #include "frontend/front_end.h"
+#include "frontend/unwritten_file.h"
 #include "hill/hill_catalogue.h"
 #include "jumpers/player.h"
 #include "jumpers/season/team_database.h"
@@ -141,11 +142,8 @@ void CMFrontEnd::CreateDataLists()
     m_fileWatchers[1].Reset(new CMFileWatcher(User(kRuntimeFolder), u"xml", kSettleMilliseconds));
     StartAndProcess(*m_fileWatchers[1]);
 
-    if (List(kPlayers)->GetCount() == 0)
-    {
-        CreateDefaultPlayer();
+    if (List(kPlayers)->GetCount() == 0 && CreateDefaultPlayer())
         m_refresh[kRefreshPlayers] = true;
-    }
 }
 
 void CMFrontEnd::StartFolderMonitor()
@@ -160,12 +158,39 @@ void CMFrontEnd::StartFolderMonitor()
     }
 }
 
-void CMFrontEnd::CreateDefaultPlayer()
+bool CMFrontEnd::CreateDefaultPlayer()
 {
-    CMPlayer player;
-    const std::u16string& name = GetWindowManager()->GetLanguageTable()->GetText(u"PLDFLT");
-    player.SetName(name);
-    player.SaveAs(GetUserFilePath(kPlayersFolder, EncodeFileName(name) + u".plr"));
+    const CMLanguageTable& texts = *GetWindowManager()->GetLanguageTable();
+    const std::u16string& name = texts.GetText(u"PLDFLT");
+    const std::u16string path = GetUserFilePath(kPlayersFolder, EncodeFileName(name) + u".plr");
+    std::u16string problem;
+    // The list leaves out folders only: anything else at the path came after
+    // the list was read, is listed at its next reading and is not written
+    // over.
+    if (IsDirectory(path))
+        problem = ReplaceAll(texts.GetText(u"PLNEWDIR"), u"%1", ShownUserFile(path));
+    else if (FileExists(path))
+        return false;
+    else
+    {
+        try
+        {
+            CMPlayer player;
+            player.SetName(name);
+            player.SaveAs(path);
+            m_noDefaultPlayerTold = false;
+            return true;
+        }
+        catch (const CMException&)
+        {
+            problem = ReplaceAll(texts.GetText(u"PLNEWNOWRITE"), u"%1", ShownUserFile(path));
+        }
+    }
+    // The folder is read again at each change in it; what stands in the way
+    // is told once.
+    if (!std::exchange(m_noDefaultPlayerTold, true))
+        QueueMessage(problem);
+    return false;
 }
 
 void CMFrontEnd::SetWatchCustomHills(bool on)
@@ -275,10 +300,11 @@ void CMFrontEnd::UpdateLists()
         // Its new file marks the folder, so the list is read again next time.
         if (m_lists[kPlayers]->GetCount() == 0)
         {
-            CreateDefaultPlayer();
-            if (!m_monitorRunning)
+            if (CreateDefaultPlayer() && !m_monitorRunning)
                 m_refresh[kRefreshPlayers] = true;
         }
+        else
+            m_noDefaultPlayerTold = false;
     }
     if (FolderChanged(kFolderReplays) || m_refresh[kRefreshReplays])
     {

@@ -197,6 +197,17 @@ void CMPlayerEditScreen::SetPlayer(const std::u16string& key)
         m_cleanUp->SetEmphasis(true);
     }
     UpdateSensitivityText();
+    // As the widgets hold them: a stored value beyond the slider's range
+    // shows clamped, and leaving without a change must not count that as one.
+    m_shownName = m_nameBox->GetText();
+    m_shownCamera = m_cameraList->GetSelectedIndex();
+    m_shownSensitivity = m_slider->GetValue();
+}
+
+bool CMPlayerEditScreen::IsChanged() const
+{
+    return m_newPlayer || m_nameBox->GetText() != m_shownName ||
+           m_cameraList->GetSelectedIndex() != m_shownCamera || m_slider->GetValue() != m_shownSensitivity;
 }
 
 void CMPlayerEditScreen::UpdateSensitivityText(int32_t)
@@ -217,7 +228,10 @@ void CMPlayerEditScreen::OnPopped(PopArgument argument)
 
 void CMPlayerEditScreen::Save()
 {
+    if (!IsChanged())
+        return;
     CMFileList& players = *m_owner->GetPlayerFiles();
+    const CMLanguageTable& texts = *GetWindowManager()->GetLanguageTable();
     const std::u16string name = m_nameBox->GetText();
     const std::u16string oldPath = m_key.empty() ? std::u16string() : players.GetPath(m_key);
     std::u16string newKey = EncodeFileName(name);
@@ -228,8 +242,19 @@ void CMPlayerEditScreen::Save()
     bool changed = true;
     if (!m_newPlayer)
     {
-        // Everything the editor does not show stays as the file has it.
-        player.Load(oldPath);
+        // Everything the editor does not show stays as the file has it. A
+        // file that can no longer be read (damaged, or a folder or a pipe in
+        // its place since the editor opened) is left as it is: without its
+        // records and statistics the change cannot be written.
+        try
+        {
+            player.Load(oldPath);
+        }
+        catch (const CMException&)
+        {
+            m_owner->QueueMessage(DescribeLeftFile(texts, ShownUserFile(oldPath), oldPath));
+            return;
+        }
         changed = newKey != m_key;
     }
     if (changed)
@@ -248,7 +273,8 @@ void CMPlayerEditScreen::Save()
     // old file and the map; a failed map leaves both files, the map naming the
     // old one; a failed delete leaves a spare copy of the old file. Whatever
     // fails, the players the map names have their files.
-    player.SaveAs(newPath);
+    if (!WriteTellingTheFile(*m_owner, ShownUserFile(newPath), newPath, [&] { player.SaveAs(newPath); }))
+        return;
     m_owner->RefreshPlayers();
     if (!m_newPlayer && changed)
     {
@@ -259,8 +285,7 @@ void CMPlayerEditScreen::Save()
         if (player_map_file::LoadForWriting(*m_owner, map, mapPath, ShownUserFile(mapPath)) ==
             player_map_file::WriteStart::kLeft)
         {
-            m_owner->QueueMessage(
-                DescribeLeftFile(*GetWindowManager()->GetLanguageTable(), ShownUserFile(mapPath), mapPath));
+            m_owner->QueueMessage(DescribeLeftFile(texts, ShownUserFile(mapPath), mapPath));
             return;
         }
         // The list still holds the old key, so its entries survive this.
@@ -268,7 +293,7 @@ void CMPlayerEditScreen::Save()
         map.RemoveMissingSkiJumpers(*m_owner->GetSkiJumperFiles());
         map.RenamePlayer(m_key, newKey);
         map.Save(mapPath);
-        FileDelete(oldPath);
+        DeleteTellingTheFile(*m_owner, ShownUserFile(oldPath), oldPath);
     }
 }
 
@@ -290,7 +315,8 @@ void CMPlayerEditScreen::OnDeleteAnswered(int32_t answer)
         // its changes and keeps its map entries, while a map that fails after
         // the delete only names a missing player, dropped by its next save.
         CMFileList& players = *m_owner->GetPlayerFiles();
-        if (!m_owner->RunTellingErrors([&] { FileDelete(players.GetPath(m_key)); }))
+        const std::u16string path = players.GetPath(m_key);
+        if (!DeleteTellingTheFile(*m_owner, ShownUserFile(path), path))
             return;
         m_owner->RunTellingErrors(
             [&]
@@ -326,15 +352,29 @@ void CMPlayerEditScreen::OnCleanUpAnswered(int32_t answer)
 {
     if (answer != 0 || m_newPlayer)
         return;
-    m_owner->RunTellingErrors(
-        [this]
-        {
-            const std::set<std::u16string> present = CustomHillIds();
-            CMPlayer player;
-            player.Load(m_owner->GetPlayerFiles()->GetPath(m_key));
-            player.RemoveMissingCustomHillStatistics(present);
-            player.RemoveMissingCustomHillRecords(present);
-            player.Save();
-            m_cleanUp->SetEmphasis(true);
-        });
+    const std::set<std::u16string> present = CustomHillIds();
+    const std::u16string path = m_owner->GetPlayerFiles()->GetPath(m_key);
+    CMPlayer player;
+    try
+    {
+        player.Load(path);
+    }
+    catch (const CMException&)
+    {
+        m_owner->QueueMessage(
+            DescribeLeftFile(*GetWindowManager()->GetLanguageTable(), ShownUserFile(path), path));
+        return;
+    }
+    player.RemoveMissingCustomHillStatistics(present);
+    player.RemoveMissingCustomHillRecords(present);
+    if (WriteTellingTheFile(*m_owner, ShownUserFile(path), path, [&] { player.Save(); }))
+        m_cleanUp->SetEmphasis(true);
+}
+
+std::u16string DescribeUnreadPlayerFile(const CMLanguageTable& texts, const std::u16string& path)
+{
+    static const char16_t* const kKeys[] = {LanguageKey(u"PLRDBAD"), LanguageKey(u"PLRDDIR"),
+                                            LanguageKey(u"PLRDNOFILE"), LanguageKey(u"PLRDNOACCESS")};
+    return ReplaceAll(texts.GetText(kKeys[static_cast<size_t>(FindUnreadFault(path))]), u"%1",
+                      ShownUserFile(path));
 }

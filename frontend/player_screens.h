@@ -13,6 +13,7 @@ class CMDropDownList;
 class CMEditBox;
 class CMFrontEnd;
 class CMHorizontalScrollBar;
+class CMLanguageTable;
 class CMLabel;
 class CMListView;
 class CMMessageBox;
@@ -52,8 +53,8 @@ private:
 };
 
 // A player's name, starting camera and mouse sensitivity; deletes
-// the player or the data of custom hills that are gone. Leaving saves, except
-// after a delete.
+// the player or the data of custom hills that are gone. Leaving saves what
+// the player changed, except after a delete.
 class CMPlayerEditScreen : public CMMenuScreen
 {
 public:
@@ -64,9 +65,10 @@ public:
     // empty key. A file that cannot be read throws its error and leaves the
     // screen as it was.
     void SetPlayer(const std::u16string& key);
-    // Saves unless the argument is 1. The new file is written before the old
-    // one goes; a failure leaves the files and the map as they were and is
-    // shown.
+    // Saves unless the argument is 1 or nothing was changed (a new player is
+    // always saved). The new file is written before the old one goes; a
+    // failure leaves the files and the map as they were and is shown, the
+    // player's file named as he knows it.
     void OnPopped(PopArgument argument) override;
     void UpdateSensitivityText(int32_t unused = 0);
     void OnDeleteClicked(int32_t unused = 0);
@@ -89,6 +91,9 @@ public:
 private:
     // The ids of the custom hills present, each followed by "*".
     std::set<std::u16string> CustomHillIds() const;
+    // Whether the fields differ from what SetPlayer showed; a new player
+    // counts as changed.
+    bool IsChanged() const;
     void Save();
 
     CMFrontEnd* m_owner;
@@ -107,8 +112,18 @@ private:
     std::u16string m_key;
     std::u16string m_password;
     bool m_newPlayer = true;
+    // The fields as SetPlayer showed them.
+    std::u16string m_shownName;
+    int32_t m_shownCamera = 0;
+    float m_shownSensitivity = 0.0f;
 };
 
 // The ids of the custom hills of the front end's custom hill list that its
 // catalogue knows, each followed by "*" as the player's hill keys have them.
 std::set<std::u16string> GetCustomHillIds(const CMFrontEnd& frontEnd);
+
+// What the player reads when the player file at `path`, which a screen
+// needs for the player chosen there (the practice settings' player), could
+// not be read: the file as he knows it, what stands in the way, and the ways
+// on (another player, a new one). Nothing is moved.
+std::u16string DescribeUnreadPlayerFile(const CMLanguageTable& texts, const std::u16string& path);

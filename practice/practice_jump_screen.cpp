@@ -40,9 +40,14 @@ CMPracticeJumpScreen::CMPracticeJumpScreen(CMWindowManager* windowManager) : CMP
 
 CMPracticeJumpScreen::~CMPracticeJumpScreen() = default;
 
+std::u16string CMPracticeJumpScreen::GetPlayerPath(const std::u16string& name)
+{
+    return GetUserFilePath(kPlayersFolder, EncodeFileName(name) + u".plr");
+}
+
 void CMPracticeJumpScreen::LoadPlayer(const std::u16string& name)
 {
-    m_player->Load(GetUserFilePath(kPlayersFolder, EncodeFileName(name) + u".plr"));
+    m_player->Load(GetPlayerPath(name));
     GetWindowManager()->GetInputDevices()->GetMouse()->SetSensitivity(m_player->GetMouseSensitivity());
 }
 

@@ -30,6 +30,8 @@ public:
     // The profile "name.plr" (encoded name) of "Hovarin\Players"; its errors
     // pass on. The mouse takes the profile's sensitivity.
     void LoadPlayer(const std::u16string& name);
+    // The path of that profile.
+    static std::u16string GetPlayerPath(const std::u16string& name);
     // Falls back to the shipped "Default" bib; that load's result.
     bool SetBib(const std::u16string& name, const std::u16string& variant, bool custom);
     void SetGates(uint32_t gate);

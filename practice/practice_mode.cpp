@@ -11,6 +11,7 @@
 #include "engine/graphics/render_device.h"
 #include "engine/sprites/cursor.h"
 #include "frontend/loading_screen.h"
+#include "frontend/player_screens.h"
 #include "frontend/screen_log.h"
 #include "frontend/unread_hill.h"
 #include "gui/cursor_visibility.h"
@@ -89,12 +90,13 @@ bool CMPracticeMode::LoadFirstPlayer(const std::vector<std::u16string>& names, s
             LoadPlayer(name);
             return true;
         }
-        catch (const CMException& error)
+        catch (const CMException&)
         {
             // One damaged profile does not keep the others from practice.
             if (!unreadable.empty())
                 unreadable += u"\n\n";
-            unreadable += error.GetMessageText();
+            unreadable += DescribeUnreadPlayerFile(*GetWindowManager()->GetLanguageTable(),
+                                                   CMPracticeJumpScreen::GetPlayerPath(name));
         }
     }
     return false;

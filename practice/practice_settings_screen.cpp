@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "core/date.h"
 #include "core/exception.h"
@@ -20,6 +21,7 @@
 #include "engine/sprites/bitmap_font.h"
 #include "frontend/front_end.h"
 #include "frontend/kept_file.h"
+#include "frontend/player_screens.h"
 #include "frontend/unwritten_file.h"
 #include "gui/buttons.h"
 #include "gui/check_box.h"
@@ -403,14 +405,21 @@ void CMPracticeSettingsScreen::OnPushed()
 void CMPracticeSettingsScreen::SaveProfile()
 {
     // A player deleted meanwhile is not written back into existence.
-    const std::u16string& path = m_profile.GetFilePath();
+    const std::u16string path = m_profile.GetFilePath();
     if (path.empty() || !FileExists(path))
         return;
-    m_profile.SetMouseSensitivity(m_sliders[kSensitivity]->GetValue());
+    const float sensitivity = m_sliders[kSensitivity]->GetValue();
     const int32_t camera = m_cameraList->GetSelectedIndex();
+    if (sensitivity == m_profileSensitivity && camera == m_profileCamera)
+        return;
+    m_profile.SetMouseSensitivity(sensitivity);
     if (camera >= 0)
         m_profile.SetCamera(static_cast<uint32_t>(camera));
-    FrontEnd()->RunTellingErrors([this] { m_profile.Save(); });
+    if (WriteTellingTheFile(*FrontEnd(), ShownUserFile(path), path, [this] { m_profile.Save(); }))
+    {
+        m_profileSensitivity = sensitivity;
+        m_profileCamera = camera;
+    }
 }
 
 void CMPracticeSettingsScreen::OnPopped(PopArgument)
@@ -448,17 +457,32 @@ void CMPracticeSettingsScreen::OnPlayerChanged(int32_t)
     {
         const std::u16string path =
             GetUserFilePath(kPlayersFolder, EncodeFileName(m_playerList->GetSelectedText()) + u".plr");
-        // A damaged profile is told; the screen goes on with the defaults.
-        if (FrontEnd()->RunTellingErrors([this, &path] { m_profile.Load(path); }))
+        // A profile that cannot be read is told as the player knows its
+        // file; the screen goes on with the defaults.
+        try
         {
+            m_profile.Load(path);
             m_sliders[kSensitivity]->SetValue(m_profile.GetMouseSensitivity());
             m_cameraList->Select(static_cast<int32_t>(m_profile.GetCamera()));
+            m_profileSensitivity = m_sliders[kSensitivity]->GetValue();
+            m_profileCamera = m_cameraList->GetSelectedIndex();
+            m_unreadPlayerTold.clear();
         }
-        else
+        catch (const CMException&)
+        {
             m_profile.SetDefaults();
+            // The list tells each step of a refill (the start's reading of
+            // the settings selects twice): the same player is told once.
+            if (std::exchange(m_unreadPlayerTold, path) != path)
+                FrontEnd()->QueueMessage(
+                    DescribeUnreadPlayerFile(*GetWindowManager()->GetLanguageTable(), path));
+        }
     }
     else
+    {
         m_profile.SetDefaults();
+        m_unreadPlayerTold.clear();
+    }
     m_preview->SetBibName(m_profile.GetName());
     const std::u16string problem = m_preview->PrintBib();
     if (!problem.empty())

@@ -112,7 +112,8 @@ private:
     void GetValues(CMPracticeSettingsValues& values) const;
     void ApplyValues(const CMPracticeSettingsValues& values);
     // The profile's own file, when it still exists, takes the sensitivity and
-    // the camera set here.
+    // the camera set here, when they differ from what its reading showed. A
+    // write that fails is told with the file as the player knows it.
     void SaveProfile();
 
     std::vector<CMCountedPtr<CMLabel>> m_labels;
@@ -131,4 +132,10 @@ private:
     CMCountedPtr<CMDropDownList> m_cameraList;
     CMCountedPtr<CMDropDownList> m_playerList;
     CMPlayer m_profile;
+    // The sensitivity and camera as the profile's reading showed them.
+    float m_profileSensitivity = 0.0f;
+    int32_t m_profileCamera = -1;
+    // The path of the chosen player's file when it was told unreadable, until
+    // another player is chosen or it reads.
+    std::u16string m_unreadPlayerTold;
 };

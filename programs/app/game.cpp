@@ -25,6 +25,7 @@
 #include "frontend/front_end.h"
 #include "frontend/intro_screen.h"
 #include "frontend/light_maps.h"
+#include "frontend/player_screens.h"
 #include "frontend/quick_jump_screen.h"
 #include "frontend/screen_log.h"
 #include "frontend/startup_notices.h"
@@ -33,6 +34,7 @@
 #include "online/rooms/online_team_room.h"
 #include "practice/practice_conditions.h"
 #include "practice/practice_hill_screen.h"
+#include "practice/practice_jump_screen.h"
 #include "practice/practice_mode.h"
 #include "practice/practice_settings_screen.h"
 #include "practice/replay_info_screen.h"
@@ -380,10 +382,12 @@ void CMGame::StartPractice(const std::u16string& hill, bool custom)
         {
             m_practice->LoadPlayer(player);
         }
-        catch (const CMException& error)
+        catch (const CMException&)
         {
-            // A damaged profile is the player's to mend; the menus stay usable.
-            ReturnToFrontEnd(error.GetMessageText());
+            // A profile that cannot be read is told as the player knows its
+            // file; the menus stay usable.
+            ReturnToFrontEnd(DescribeUnreadPlayerFile(*GetWindowManager()->GetLanguageTable(),
+                                                      CMPracticeJumpScreen::GetPlayerPath(player)));
             return;
         }
     }

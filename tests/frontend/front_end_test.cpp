@@ -290,11 +290,16 @@ TEST_F(FrontEndTest, StartUpNoticesShowInOneBoxOnTheFirstMainMenu)
     AddStartupNotice(u"MIGMAP", u"first");
     AddStartupNotice(u"MIGBAD", u"second");
     CMFrontEnd* frontEnd = MakeFrontEnd();
+    // A message the start queued joins them rather than taking their place.
+    frontEnd->QueueMessage(u"third");
     frontEnd->Restart();
     ASSERT_NE(frontEnd->GetMessageBox(), nullptr);
-    const std::u16string& text = frontEnd->GetMessageBox()->GetMessage()->GetText();
+    const std::u16string text = frontEnd->GetMessageBox()->GetMessage()->GetText();
     const CMLanguageTable& texts = *WindowManager()->GetLanguageTable();
-    EXPECT_EQ(text, texts.GetText(u"MIGMAP") + u"\nfirst\n\n" + texts.GetText(u"MIGBAD") + u"\nsecond");
+    EXPECT_EQ(text,
+              texts.GetText(u"MIGMAP") + u"\nfirst\n\n" + texts.GetText(u"MIGBAD") + u"\nsecond\n\nthird");
+    frontEnd->Update();
+    EXPECT_EQ(frontEnd->GetMessageBox()->GetMessage()->GetText(), text);
     PressKey(kKeyReturn);
     frontEnd->Restart();
     EXPECT_EQ(frontEnd->GetMessageBox()->GetParent(), nullptr);

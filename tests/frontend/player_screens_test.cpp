@@ -1,10 +1,18 @@
 // The player list and editor: new players and their unique names, renames
 // that keep the profile and follow in the player map, deletes, the clean-up
-// of data of custom hills that are gone, the sensitivity clamp, and what a
-// damaged file or a failed save leaves behind.
+// of data of custom hills that are gone, the sensitivity clamp, what a
+// damaged file or a failed save leaves behind, and a BACK that writes only
+// a change.
 #include <algorithm>
+#include <chrono>
+#include <functional>
+#include <map>
+#include <thread>
 
 #include "core/file_system.h"
+#include "core/language_table.h"
+#include "core/text_conversion.h"
+#include "engine/app/window_manager.h"
 #include "frontend/player_screens.h"
 #include "gui/buttons.h"
 #include "gui/drop_down_list.h"
@@ -16,6 +24,7 @@
 #include "jumpers/player.h"
 #include "jumpers/player_map.h"
 #include "tests/frontend/screens_fixture.h"
+#include "tests/support/spoiled_file.h"
 
 namespace
 {
@@ -51,6 +60,21 @@ protected:
         player.AddJumpStatistics(u"Lindvika K120", true, 118.0f, 54.0f, false);
         player.SaveAs(fetest::PlayerPath(EncodeFileName(name)));
         Rescan();
+    }
+
+    // Frames until the condition holds (the folder monitor reports from its
+    // own thread); false when it never does.
+    bool PumpUntil(const std::function<bool()>& condition)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < end)
+        {
+            Frame();
+            if (condition())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
     }
 
     // Opens the editor as the list does and leaves it with BACK.
@@ -202,11 +226,142 @@ TEST_F(PlayerScreensTest, TheSensitivityIsShownAndSavedClampedWithTwoDecimals)
         m_frontEnd->PushScreen(ScreenId::PlayerEdit);
         Pump();
         EXPECT_EQ(Editor().GetSensitivityText()->GetText(), c.shown);
+        // Another camera is a change, so the profile is written, and the
+        // sensitivity with it as shown.
+        Editor().GetCameraList()->Select(5);
         m_frontEnd->PopScreen(kPopDone);
         Pump();
         CMPlayer saved;
         saved.Load(fetest::PlayerPath(u"Sens"));
         EXPECT_NEAR(saved.GetMouseSensitivity(), c.saved, 1e-4f);
+    }
+}
+
+TEST_F(PlayerScreensTest, LeavingWithoutAChangeWritesNothingAndSaysNothing)
+{
+    // Stored beyond the slider's range: shown clamped, which is no change.
+    MakePlayer(u"Bob", 25.0f);
+    const std::filesystem::path bob = fetest::UserData::Native(u"Hovarin\\Players\\Bob.plr");
+    const auto old = std::filesystem::last_write_time(bob) - std::chrono::hours(48);
+    std::filesystem::last_write_time(bob, old);
+    const std::string before = fetest::ReadBytes(bob);
+    const auto files = fetest::FilesIn(u"Hovarin\\Players");
+    Editor().SetPlayer(u"Bob");
+    m_frontEnd->PushScreen(ScreenId::PlayerEdit);
+    Pump();
+    // A change made and taken back is none either.
+    const int32_t camera = Editor().GetCameraList()->GetSelectedIndex();
+    Editor().GetCameraList()->Select(7);
+    Editor().GetCameraList()->Select(camera);
+    m_frontEnd->PopScreen(kPopDone);
+    Pump();
+    EXPECT_EQ(MessageText(), u"");
+    EXPECT_EQ(std::filesystem::last_write_time(bob), old);
+    EXPECT_EQ(fetest::ReadBytes(bob), before);
+    EXPECT_EQ(fetest::FilesIn(u"Hovarin\\Players"), files);
+}
+
+// The player's file turned unreadable while the editor showed it (another
+// player is there, so the folder is not left without one): BACK ends nothing,
+// writes nothing, and a change it cannot keep is told with the file as the
+// player knows it.
+TEST_F(PlayerScreensTest, BackOverAFileThatCanNoLongerBeReadWritesNothingAndTellsAChange)
+{
+    const CMLanguageTable& texts = *WindowManager()->GetLanguageTable();
+    const std::string documents = fetest::UserData::Native(u"").string();
+    const std::filesystem::path bob = fetest::UserData::Native(u"Hovarin\\Players\\Bob.plr");
+    MakePlayer(u"Eve");
+    CMPlayerMap map;
+    map.Set(u"Jo-FIN", u"Bob");
+    map.Save(fetest::MapPath());
+    const std::string mapBefore =
+        fetest::ReadBytes(fetest::UserData::Native(u"Hovarin\\Offline Game\\Player Map.xml"));
+    // What the player reads after a change, by what stands in the file's place.
+    const std::map<hvr4test::Spoil, const char16_t*> changeKeys = {{hvr4test::Spoil::kCutInHalf, u"EDUNREAD"},
+                                                                   {hvr4test::Spoil::kFolder, u"EDDIR"},
+                                                                   {hvr4test::Spoil::kPipe, u"EDNOFILE"},
+                                                                   {hvr4test::Spoil::kNoAccess, u"EDUNREAD"}};
+    for (const hvr4test::SpoilCase& spoil : hvr4test::kSpoilCases)
+    {
+        for (const bool change : {false, true})
+        {
+            SCOPED_TRACE(std::string(spoil.name) + (change ? ", changed" : ", unchanged"));
+            hvr4test::UnspoilAccess(bob);
+            std::filesystem::remove_all(bob);
+            MakePlayer(u"Bob");
+            Editor().SetPlayer(u"Bob");
+            m_frontEnd->PushScreen(ScreenId::PlayerEdit);
+            Pump();
+            if (change)
+            {
+                Editor().GetCameraList()->Select(7);
+                Editor().GetNameBox()->SetText(u"Robert", true);
+            }
+            ASSERT_TRUE(hvr4test::SpoilFile(bob, spoil.spoil));
+            const auto players = hvr4test::SnapshotFolder(fetest::UserData::Native(u"Hovarin\\Players"));
+            EXPECT_NO_THROW(m_frontEnd->PopScreen(kPopDone));
+            EXPECT_NO_THROW(Pump());
+            EXPECT_NE(m_frontEnd->GetCurrentScreen(), &Editor());
+            const std::u16string told = change ? ReplaceAll(texts.GetText(changeKeys.at(spoil.spoil)), u"%1",
+                                                            u"\"Hovarin/Players/Bob.plr\"")
+                                               : u"";
+            EXPECT_EQ(hvr4test::U8(MessageText()), hvr4test::U8(told));
+            EXPECT_EQ(hvr4test::U8(MessageText()).find(documents), std::string::npos);
+            EXPECT_EQ(hvr4test::SnapshotFolder(fetest::UserData::Native(u"Hovarin\\Players")), players);
+            EXPECT_EQ(fetest::ReadBytes(fetest::UserData::Native(u"Hovarin\\Offline Game\\Player Map.xml")),
+                      mapBefore);
+            m_frontEnd->CloseMessage();
+        }
+    }
+    hvr4test::UnspoilAccess(bob);
+}
+
+// A folder in place of the only player's file while the editor shows it: the
+// game goes on without a player and says why and how to go on, once; BACK
+// tells the change it cannot keep; and with the folder moved out of the way
+// the game makes the player again.
+TEST_F(PlayerScreensTest, AFolderInPlaceOfTheOnlyPlayerIsToldAndThePlayerMadeOnceItIsMovedAway)
+{
+    const CMLanguageTable& texts = *WindowManager()->GetLanguageTable();
+    const std::u16string shown = u"\"Hovarin/Players/Player.plr\"";
+    const std::filesystem::path player = fetest::UserData::Native(u"Hovarin\\Players\\Player.plr");
+    const std::filesystem::path away = fetest::UserData::Native(u"Hovarin\\Away");
+    Rescan();
+    ASSERT_EQ(m_frontEnd->GetPlayerFiles()->GetCount(), 1u);
+    for (const bool change : {false, true})
+    {
+        SCOPED_TRACE(change ? "changed" : "unchanged");
+        Editor().SetPlayer(u"Player");
+        m_frontEnd->PushScreen(ScreenId::PlayerEdit);
+        Pump();
+        if (change)
+            Editor().GetSensitivitySlider()->SetValue(6.0f);
+        std::filesystem::remove(player);
+        std::filesystem::create_directories(player / "inside");
+        fetest::WriteBytes(player / "inside" / "mine.txt", "the player's own");
+        EXPECT_NO_THROW(EXPECT_TRUE(PumpUntil([&] { return !MessageText().empty(); })));
+        EXPECT_EQ(hvr4test::U8(MessageText()),
+                  hvr4test::U8(ReplaceAll(texts.GetText(u"PLNEWDIR"), u"%1", shown)));
+        m_frontEnd->CloseMessage();
+        // Read again, the folder is not told twice.
+        m_frontEnd->RefreshPlayers();
+        Pump();
+        EXPECT_EQ(MessageText(), u"");
+
+        EXPECT_NO_THROW(m_frontEnd->PopScreen(kPopDone));
+        EXPECT_NO_THROW(Pump());
+        EXPECT_EQ(hvr4test::U8(MessageText()),
+                  change ? hvr4test::U8(ReplaceAll(texts.GetText(u"EDDIR"), u"%1", shown)) : "");
+        m_frontEnd->CloseMessage();
+        EXPECT_EQ(fetest::FilesIn(u"Hovarin\\Players"), std::vector<std::string>{"Player.plr"});
+        EXPECT_EQ(fetest::ReadBytes(player / "inside" / "mine.txt"), "the player's own");
+
+        // The way on the message names works.
+        std::filesystem::remove_all(away);
+        std::filesystem::rename(player, away);
+        EXPECT_TRUE(PumpUntil([&] { return m_frontEnd->GetPlayerFiles()->Contains(u"Player"); }));
+        EXPECT_TRUE(std::filesystem::is_regular_file(player));
+        EXPECT_EQ(MessageText(), u"");
     }
 }
 

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "core/file_globals.h"
+#include "core/language_table.h"
+#include "core/text_conversion.h"
 #include "core/user_file_codec.h"
 #include "frontend/loading_screen.h"
 #include "gui/modal_box.h"
@@ -22,6 +24,7 @@
 #include "practice/practice_mode.h"
 #include "practice/replay_mode.h"
 #include "tests/frontend/front_end_fixture.h"
+#include "tests/gui/widget_fixture.h"
 #include "tests/jump/screen/jump_screen_test_support.h"
 #include "tests/practice/practice_test_support.h"
 #include "tests/support/builtin_hills.h"
@@ -265,6 +268,7 @@ TEST_F(PracticeTest, TheFirstPlayerWhoseProfileReadsIsTakenAndTheOthersNamed)
     const std::u16string bad = std::u16string(1, char16_t(0xDCFF)) + u" Bad";
     ASSERT_TRUE(FileExists(GetDocumentsPath(u"Hovarin\\Players", true) + bad + u".plr"));
 
+    guitest::LoadEnglishTexts(*Manager()->GetLanguageTable());
     CMPracticeMode& mode = MakeMode(u"Lindvika-HS104-NOR", false);
     mode.GetJumpScreen()->GetPlayer().SetName(u"Nobody");
     std::u16string unreadable;
@@ -277,6 +281,10 @@ TEST_F(PracticeTest, TheFirstPlayerWhoseProfileReadsIsTakenAndTheOthersNamed)
     EXPECT_NE(unreadable.find(u"Broken.plr"), std::u16string::npos) << U8(unreadable);
     EXPECT_TRUE(mode.LoadFirstPlayer({u"Anna"}, unreadable));
     EXPECT_EQ(unreadable, u"");
+    // Each named as the player knows its file, with the ways on.
+    EXPECT_TRUE(mode.LoadFirstPlayer({u"Broken", u"Anna"}, unreadable));
+    EXPECT_EQ(U8(unreadable), U8(ReplaceAll(Manager()->GetLanguageTable()->GetText(u"PLRDBAD"), u"%1",
+                                            u"\"Hovarin/Players/Broken.plr\"")));
 }
 
 TEST_F(PracticeTest, PauseMenuFreezesTheMouseAndYesLeaves)

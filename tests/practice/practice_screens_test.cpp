@@ -371,6 +371,61 @@ TEST_F(PracticeScreens, SettingsFileClampsAndPlayerChangesSaveTheOutgoingPlayer)
     EXPECT_EQ(MessageText(), u"");
 }
 
+// Leaving the settings writes the chosen player's file only after a change of
+// its sensitivity or camera; a folder put in its place meanwhile is left
+// there, and only a change is told, with the file as the player knows it.
+TEST_F(PracticeScreens, LeavingTheSettingsWritesThePlayerOnlyAfterAChange)
+{
+    for (const char16_t* name : {u"Anna", u"Bert"})
+    {
+        CMPlayer player;
+        player.SetName(name);
+        player.SaveAs(GetDocumentsPath(u"Hovarin\\Players", true) + name + u".plr");
+    }
+    const auto path = [](const char* name)
+    { return fetest::UserData::Native(u"Hovarin\\Players\\") / (std::string(name) + ".plr"); };
+    const auto old = std::filesystem::last_write_time(path("Anna")) - std::chrono::hours(48);
+    std::filesystem::last_write_time(path("Anna"), old);
+    CMFrontEnd& frontEnd = Make();
+    frontEnd.RefreshPlayers();
+    Pump();
+    auto& settings = Screen<CMPracticeSettingsScreen>(ScreenId::PracticeSettings);
+    frontEnd.PushScreen(ScreenId::PracticeSettings);
+    Pump();
+    ASSERT_EQ(U8(settings.GetPlayer()), "Anna");
+    frontEnd.PopScreen(kPopDone);
+    Pump();
+    EXPECT_EQ(std::filesystem::last_write_time(path("Anna")), old);
+    EXPECT_EQ(MessageText(), u"");
+
+    const struct
+    {
+        const char* player;
+        bool change;
+        const char16_t* told;
+    } cases[] = {{"Bert", true, u"EDDIR"}, {"Anna", false, nullptr}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.player);
+        frontEnd.PushScreen(ScreenId::PracticeSettings);
+        settings.GetPlayerList()->SelectByText(hvr4test::U16(c.player));
+        Pump();
+        if (c.change)
+            settings.GetSlider(CMPracticeSettingsScreen::kSensitivity)->SetValue(1.25f);
+        std::filesystem::remove(path(c.player));
+        std::filesystem::create_directories(path(c.player) / "inside");
+        EXPECT_NO_THROW(frontEnd.PopScreen(kPopDone));
+        Pump();
+        EXPECT_EQ(U8(MessageText()),
+                  c.told != nullptr
+                      ? U8(ReplaceAll(WindowManager()->GetLanguageTable()->GetText(c.told), u"%1",
+                                      u"\"Hovarin/Players/" + hvr4test::U16(c.player) + u".plr\""))
+                      : "");
+        EXPECT_TRUE(std::filesystem::is_directory(path(c.player) / "inside"));
+        frontEnd.CloseMessage();
+    }
+}
+
 // A custom bib without a "Default" variant, with a name no folder of the
 // game's could have, with a malformed file or a picture that cannot be read:
 // the preview wears the built-in "Default" bib, the failures are told and

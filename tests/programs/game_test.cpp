@@ -1,6 +1,7 @@
 // The main game object on the program folder's archive: what it loads, the
 // top-level flow from the start-up download through the intro and the menus
-// to the exit upload, and its frame-error hook.
+// to the exit upload, its frame-error hook, and what the first main menu
+// tells of the user's files.
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -10,7 +11,9 @@
 
 #include "core/exception.h"
 #include "core/file_globals.h"
+#include "core/language_table.h"
 #include "core/resource_pack.h"
+#include "core/text_conversion.h"
 #include "engine/app/window_manager.h"
 #include "engine/graphics/render_device.h"
 #include "engine/scene/model_cache.h"
@@ -18,10 +21,16 @@
 #include "frontend/front_end.h"
 #include "frontend/intro_screen.h"
 #include "frontend/main_menu.h"
+#include "gui/label.h"
+#include "gui/modal_box.h"
+#include "jumpers/player.h"
+#include "practice/practice_settings_screen.h"
 #include "programs/app/game.h"
 #include "records/hill_record_submit_dialog.h"
 #include "records/hill_records_download_dialog.h"
 #include "tests/frontend/front_end_fixture.h"
+#include "tests/frontend/screens_fixture.h"
+#include "tests/support/spoiled_file.h"
 
 namespace
 {
@@ -32,8 +41,12 @@ protected:
     void SetUp() override
     {
         fetest::ScreenFixture::SetUp();
-        if (IsSkipped())
-            return;
+        if (!IsSkipped())
+            MakeGame();
+    }
+
+    void MakeGame()
+    {
         try
         {
             m_game = std::make_unique<CMGame>(WindowManager());
@@ -231,6 +244,96 @@ TEST_F(GameTest, TheFrameErrorHookThrowsItsText)
         EXPECT_EQ(error.GetMessage(), u"Frame failed.");
     }
     ::unsetenv("HVR4_TEST_FRAME_ERROR");
+}
+
+// The game made by each test, over the user folder it set up first.
+class GameStartTest : public GameTest
+{
+protected:
+    void SetUp() override { fetest::ScreenFixture::SetUp(); }
+
+    // From the start-up download past the skipped intro to the first main
+    // menu; the text of the box shown there, or empty.
+    std::u16string RunToTheFirstMainMenu()
+    {
+        m_game->ShowStartupDownload();
+        Frame();
+        m_game->GetIntro()->OnKeyDown(32, 1, 0, 0);
+        Frame(5000);
+        for (int i = 0; i < 3; ++i)
+            Frame();
+        CMFrontEnd* frontEnd = m_game->GetFrontEnd();
+        EXPECT_EQ(Shown(), frontEnd);
+        EXPECT_EQ(frontEnd->GetCurrentScreen(), frontEnd->GetMainMenu());
+        CMInfoBox* box = frontEnd->GetMessageBox();
+        return box != nullptr && box->GetParent() != nullptr ? box->GetMessage()->GetText()
+                                                             : std::u16string();
+    }
+};
+
+// The practice settings' player, whose file the start reads, cannot be read
+// while another player's can: the first main menu says so with the file as
+// the player knows it and the ways on, and the game goes on (practice with
+// that player is refused alike); a folder, which is no player of the list,
+// leaves the other player chosen.
+TEST_F(GameStartTest, TheFirstMainMenuTellsTheCurrentPlayerWhoseFileCannotBeRead)
+{
+    const CMLanguageTable& texts = *WindowManager()->GetLanguageTable();
+    const std::string documents = fetest::UserData::Native(u"").string();
+    const std::filesystem::path current = fetest::UserData::Native(u"Hovarin\\Players\\Player.plr");
+    const struct
+    {
+        hvr4test::Spoil spoil;
+        const char16_t* key;
+        const char16_t* chosen;
+    } cases[] = {{hvr4test::Spoil::kCutInHalf, u"PLRDBAD", u"Player"},
+                 {hvr4test::Spoil::kPipe, u"PLRDNOFILE", u"Player"},
+                 {hvr4test::Spoil::kNoAccess, u"PLRDNOACCESS", u"Player"},
+                 {hvr4test::Spoil::kFolder, nullptr, u"Anna"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.spoil)));
+        hvr4test::UnspoilAccess(current);
+        std::filesystem::remove_all(current);
+        for (const char16_t* name : {u"Anna", u"Player"})
+        {
+            CMPlayer player;
+            player.SetName(name);
+            player.SaveAs(fetest::PlayerPath(name));
+        }
+        fetest::WriteUserXml(CMPracticeSettingsScreen::GetSettingsPath(),
+                             "<practice-settings version=\"HVR4-1.12.0\"><player value=\"Player\"/>"
+                             "</practice-settings>");
+        ASSERT_TRUE(hvr4test::SpoilFile(current, c.spoil));
+        const std::string before = hvr4test::Snapshot(current);
+
+        MakeGame();
+        const std::u16string told = RunToTheFirstMainMenu();
+        const std::u16string expected =
+            c.key != nullptr ? ReplaceAll(texts.GetText(c.key), u"%1", u"\"Hovarin/Players/Player.plr\"")
+                             : u"";
+        EXPECT_EQ(hvr4test::U8(told), hvr4test::U8(expected));
+        EXPECT_EQ(hvr4test::U8(told).find(documents), std::string::npos);
+        auto* settings = static_cast<CMPracticeSettingsScreen*>(
+            m_game->GetFrontEnd()->GetScreen(ScreenId::PracticeSettings));
+        EXPECT_EQ(hvr4test::U8(settings->GetPlayer()), hvr4test::U8(c.chosen));
+        if (c.key != nullptr)
+        {
+            // Practice with that player stops before it starts, told alike.
+            m_game->GetFrontEnd()->CloseMessage();
+            m_game->OnStartPractice(0);
+            Frame();
+            EXPECT_EQ(Shown(), m_game->GetFrontEnd());
+            CMInfoBox* box = m_game->GetFrontEnd()->GetMessageBox();
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(hvr4test::U8(box->GetMessage()->GetText()), hvr4test::U8(expected));
+        }
+        EXPECT_EQ(hvr4test::Snapshot(current), before);
+
+        m_game->RemoveFromParent();
+        m_game.reset();
+    }
+    hvr4test::UnspoilAccess(current);
 }
 
 } // namespace
