@@ -12,7 +12,9 @@
 #include "engine/app/window_manager.h"
 #include "engine/graphics/render_device.h"
 #include "frontend/front_end.h"
+#include "frontend/kept_file.h"
 #include "frontend/screen_log.h"
+#include "frontend/unwritten_file.h"
 #include "gui/buttons.h"
 #include "gui/check_box.h"
 #include "gui/drop_down_list.h"
@@ -272,11 +274,13 @@ void CMOnlineMenuScreen::Login(int32_t)
     {
         m_player->Load(m_playerFilePath);
     }
-    catch (const CMException& error)
+    catch (const CMException&)
     {
-        // A profile that cannot be read is the player's to mend: its reader
-        // says why, and no connection is made.
-        m_frontEnd->ShowMessage(error.GetMessage());
+        // A profile that cannot be read is the player's to mend: he is told
+        // what stands in the way, by the file as he knows it, and no
+        // connection is made.
+        m_frontEnd->ShowMessage(DescribeUnreadFile(*GetWindowManager()->GetLanguageTable(),
+                                                   ShownUserFile(m_playerFilePath), m_playerFilePath));
         return;
     }
     if (m_player->GetPassword().empty())

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include "core/exception.h"
 #include "core/file_globals.h"
 #include "core/file_system.h"
+#include "core/language_table.h"
 #include "core/text_conversion.h"
 #include "core/xml_element.h"
 #include "core/xml_file.h"
@@ -33,6 +35,7 @@
 #include "tests/online/online_test_support.h"
 #include "tests/support/fake_lobby.h"
 #include "tests/support/loopback_peer.h"
+#include "tests/support/spoiled_file.h"
 
 using hvr4test::FakeLobby;
 using hvr4test::FakeLobbyOptions;
@@ -283,6 +286,46 @@ TEST_F(OnlineMenuTest, RefusalsShowTheirBoxesAndOpenNoLobby)
     menu->Login();
     EXPECT_EQ(ShownBox(), u"OG005");
     CloseModalBox(menu->GetShownBox());
+}
+
+// A player file that cannot be read when he logs in is told as the file he
+// knows, with what stands in the way; no connection is made and the file
+// stays as it is.
+TEST_F(OnlineMenuTest, APlayerFileThatCannotBeReadIsToldAndNoConnectionMade)
+{
+    FakeLobby fake(Options());
+    SetLobbyAddress("127.0.0.1:" + std::to_string(fake.Port()));
+    const std::filesystem::path file = fetest::UserData::Native(u"Hovarin\\Players\\Ann Player.plr");
+    const std::filesystem::path saved = file.string() + ".saved";
+    std::filesystem::copy_file(file, saved);
+    const CMLanguageTable& texts = *WindowManager()->GetLanguageTable();
+    for (const hvr4test::SpoilCase& c : hvr4test::kSpoilCases)
+    {
+        SCOPED_TRACE(c.name);
+        hvr4test::UnspoilAccess(file);
+        std::filesystem::remove_all(file);
+        std::filesystem::copy_file(saved, file);
+        m_frontEnd->PushScreen(ScreenId::OnlineMenu);
+        ASSERT_TRUE(menu->GetPlayerList()->SelectByText(u"Ann Player"));
+        if (!hvr4test::SpoilFile(file, c.spoil))
+        {
+            m_frontEnd->PopScreen(kPopDone);
+            continue;
+        }
+        const std::string before = hvr4test::Snapshot(file);
+        menu->Login();
+        CMInfoBox* box = m_frontEnd->GetMessageBox();
+        ASSERT_TRUE(box != nullptr && box->GetParent() != nullptr);
+        EXPECT_EQ(WideToUtf8(box->GetMessage()->GetText()),
+                  WideToUtf8(ReplaceAll(texts.GetText(c.key), u"%1", u"\"Hovarin/Players/Ann Player.plr\"")));
+        EXPECT_FALSE(menu->GetConnection()->IsConnected());
+        EXPECT_EQ(ShownBox(), u"");
+        EXPECT_EQ(m_frontEnd->GetCurrentScreen(), menu);
+        EXPECT_EQ(hvr4test::Snapshot(file), before);
+        m_frontEnd->CloseMessage();
+        m_frontEnd->PopScreen(kPopDone);
+    }
+    hvr4test::UnspoilAccess(file);
 }
 
 TEST_F(OnlineMenuTest, CancellingTheLoginClosesQuietly)
