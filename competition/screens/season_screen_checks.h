@@ -89,6 +89,14 @@ std::u16string DescribeRefusedLoad(const CMLanguageTable& texts, const CMExcepti
 // (CMSeasonState::CheckLoad): neither is asked about.
 std::u16string DescribeLoadQuestion(const CMLanguageTable& texts, const std::u16string& folder);
 
+// The question before New season replaces the season in Runtime: that it
+// ends that season with what it holds (the competitions it has held, or
+// those its files that cannot be read may hold), the results kept aside
+// from a finished competition of it, and, where there are saved seasons
+// (`saves`), that they stay. Empty when that season has held nothing and
+// nothing is kept aside: New season then asks nothing.
+std::u16string DescribeNewSeasonQuestion(const CMLanguageTable& texts, bool saves);
+
 // What the player reads of a new season that could not start: that the
 // running season stays as it was, and the file that stood in the way as he
 // knows it, with what to do (DescribeSeasonError).
@@ -105,6 +113,8 @@ std::u16string DescribeUnsavedCompetition(const CMLanguageTable& texts, const CM
 
 // What a set-up screen tells of a running season's file it could not read
 // and leaves as it is: DescribeSeasonError, then the text of `screenKey`
-// (what the screen does with it meanwhile).
+// (what the screen does with it meanwhile), or for a folder or anything
+// else that is no file in its place only that nothing of it can be changed
+// there meanwhile (the way on says the rest).
 std::u16string DescribeUnreadSeasonFile(const CMLanguageTable& texts, const CMException& error,
                                         const char16_t* screenKey);
