@@ -540,8 +540,10 @@ std::u16string DescribeRefusedLoad(const CMLanguageTable& texts, const CMExcepti
                           ShortenForMessage(save)) +
                u"\n" + WithoutDocumentsFolder(PathForMessage(folder)) + u"\n" + texts.GetText(u"LDKEPT");
     }
-    // What the load would remove of the player's with the running season.
-    if (const auto* named = dynamic_cast<const CMSeasonFileError*>(&error))
+    // What the load would remove of the player's with the running season:
+    // what stands where it keeps a file, refused as a write of it would be.
+    const auto* named = dynamic_cast<const CMSeasonFileError*>(&error);
+    if (named != nullptr && named->IsWrite())
         return told(named->GetFault() == SeasonFileFault::kFolder ? LanguageKey(u"LDRUNDIR")
                                                                   : LanguageKey(u"LDRUNNOFILE"),
                     DescribeSeasonFile(texts, named->GetFile(), named->GetId()), {});

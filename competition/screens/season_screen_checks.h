@@ -76,7 +76,10 @@ std::u16string DescribeRefusedSave(const CMLanguageTable& texts, const CMExcepti
 // What the player reads of a load of the save `folder` (a child of "Hovarin\
 // Save Game") that was refused: the save by its name and the file of it as
 // he knows it, how it failed, where it lies, and that the running season is
-// unchanged.
+// unchanged. A save whose files do not agree on what it has held is told by
+// the competitions' numbers; what the load would remove of the player's in
+// the running season's folder by the season's file it stands for (or its
+// place), with the way on.
 std::u16string DescribeRefusedLoad(const CMLanguageTable& texts, const CMException& error,
                                    const std::u16string& folder);
 
