@@ -1322,8 +1322,8 @@ TEST_F(SeasonStateTest, ALoadRemovesNothingThePlayerPutInTheRuntimeFolder)
     {
         SCOPED_TRACE(c.what);
         const fs::path at = Runtime() / c.entry;
-        const std::map<std::string, std::string> kept =
-            fs::is_directory(at) ? Snapshot(at) : std::map<std::string, std::string>();
+        // What stood there, to be put back.
+        const bool folder = fs::is_directory(at);
         const std::string bytes = fs::is_regular_file(at) ? ReadFile(at) : std::string();
         c.make(at);
         const auto before = Snapshot(Runtime());
@@ -1356,7 +1356,7 @@ TEST_F(SeasonStateTest, ALoadRemovesNothingThePlayerPutInTheRuntimeFolder)
         fs::remove_all(at);
         if (!bytes.empty())
             WriteFile(at, bytes);
-        else if (!kept.empty() || std::string(c.entry) == "Teams")
+        else if (folder)
             fs::copy(Hovarin() / "Save Game" / "Save" / c.entry, at, fs::copy_options::recursive);
     }
 
