@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "core/exception.h"
 
@@ -105,6 +107,62 @@ void CheckSeasonFileWritable(SeasonFile file, const std::u16string& id = {});
 // Throws the CMSeasonFileError of a file that is away; for a file the
 // season cannot go on without.
 [[noreturn]] void ThrowSeasonFileAway(SeasonFile file, const std::u16string& id = {});
+
+// A season whose files do not agree on what it has held: its standings
+// count more competitions held than its calendar has, or than its results
+// hold places of (every held competition ranked somebody, and its places
+// are in the results of its kind). Its message names the standings, for
+// the log; the screens tell it by the competitions' numbers.
+class CMSeasonCountError : public CMExceptionFile
+{
+public:
+    // `competed`: the standings' count of held competitions; `competition`:
+    // the first of them (counted from 1) that the calendar does not have
+    // (when it is beyond `calendarCount`) or whose places the results lack;
+    // `type` and `hill` are that competition's (CMCompetitionSettings type,
+    // the hill's display name).
+    CMSeasonCountError(uint32_t competed, uint32_t competition, uint32_t calendarCount, uint32_t type,
+                       std::u16string hill, const std::u16string& message)
+        : CMExceptionFile(message), m_competed(competed), m_competition(competition),
+          m_calendarCount(calendarCount), m_type(type), m_hill(std::move(hill))
+    {
+    }
+
+    uint32_t GetCompetedCount() const { return m_competed; }
+    uint32_t GetCompetition() const { return m_competition; }
+    uint32_t GetCalendarCount() const { return m_calendarCount; }
+    bool IsBeyondCalendar() const { return m_competition > m_calendarCount; }
+    uint32_t GetCompetitionType() const { return m_type; }
+    const std::u16string& GetHillName() const { return m_hill; }
+
+private:
+    uint32_t m_competed;
+    uint32_t m_competition;
+    uint32_t m_calendarCount;
+    uint32_t m_type;
+    std::u16string m_hill;
+};
+
+// An entry of the Runtime folder that a load, which replaces the folder
+// whole, would remove with the running season and that is none of the
+// season's own files (the player's file or folder there), or a folder of it
+// the game may not list (`unlisted`), so that it cannot tell what the load
+// would remove. Its message is for the log.
+class CMRuntimeEntryError : public CMExceptionFile
+{
+public:
+    CMRuntimeEntryError(std::u16string path, bool unlisted, const std::u16string& message)
+        : CMExceptionFile(message), m_path(std::move(path)), m_unlisted(unlisted)
+    {
+    }
+
+    const std::u16string& GetPath() const { return m_path; }
+    bool IsUnlisted() const { return m_unlisted; }
+
+private:
+    std::u16string m_path;
+    bool m_unlisted;
+};
 
 // A copy of a season (a save, or a save loaded beside the running season)
 // that could not be written: the disk is full, or the game may not write

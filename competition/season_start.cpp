@@ -368,6 +368,9 @@ void CMSeasonState::StartCompetition()
     // begun to use and only a save brings back must be there (its standings
     // and results are written back from what this state holds).
     CheckHeldParts(runtime, false, true);
+    // Nor on files that do not agree on what the season has held: its next
+    // competition is not the one the count names.
+    CheckHeldCount(runtime, false);
     CMCalendar calendar;
     try
     {

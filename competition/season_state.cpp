@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <initializer_list>
+#include <iterator>
 #include <set>
 #include <utility>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "core/user_folders.h"
 #include "core/xml_attribute_readers.h"
 #include "hill/global_hill_records.h"
+#include "hill/hill_name.h"
 #include "jumpers/jumper_files.h"
 #include "jumpers/player.h"
 #include "jumpers/player_map.h"
@@ -30,6 +32,7 @@
 #include "jumpers/season/start_lists.h"
 #include "jumpers/season/team.h"
 #include "jumpers/ski_jumper.h"
+#include "platform/file_system.h"
 #include "platform/folder_exchange.h"
 
 namespace
@@ -329,6 +332,86 @@ void CheckSaveEntries(const std::u16string& from)
         }
         for (const std::u16string& name : ListSaveFolder(from + folder))
             IsSaveFileThere(from + folder + u"\\" + name);
+    }
+}
+
+// Whether the entry `path` of a season's folder, listed as `kind` (links not
+// followed), is a file the season reads: a file, or a link that leads to one
+// (removing the link leaves what it leads to).
+bool IsSeasonFileEntry(const std::u16string& path, platform::EntryKind kind)
+{
+    platform::EntryInfo info;
+    return kind == platform::EntryKind::File ||
+           (kind == platform::EntryKind::Link &&
+            platform::QueryEntry(path, info) == platform::FileStatus::Ok &&
+            info.kind == platform::EntryKind::File);
+}
+
+// Whether the entry is a temporary file that an atomic save of the season
+// left when it was cut short.
+bool IsSaveLeftover(const platform::FolderEntry& entry)
+{
+    return entry.kind == platform::EntryKind::File && platform::IsTemporaryFileName(WideToUtf8(entry.name));
+}
+
+// The entries of a folder of the Runtime folder; one that cannot be listed
+// hides what a load would remove with it.
+std::vector<platform::FolderEntry> ListRuntimeFolder(const std::u16string& folder)
+{
+    std::vector<platform::FolderEntry> entries;
+    const platform::FileStatus status = platform::ListFolder(folder, entries);
+    if (status != platform::FileStatus::Ok)
+        throw CMRuntimeEntryError(
+            folder, true,
+            CMExceptionFileLoad(PathForMessage(folder), Utf8ToWide(platform::DescribeFileFailure(status)))
+                .GetMessage());
+    return entries;
+}
+
+// A load replaces the Runtime folder `runtime` (without "\") whole, and
+// what stood in it goes: refused before anything changes when that would
+// remove anything but the season's own, its files (of its top, and ".xml"
+// in its four folders) and what its saves cut short left. What stands where
+// the season keeps a file of its top and is none (a folder, a pipe) is told
+// as that file of the season, as New season tells it; anything else by its
+// path (the player put it there).
+void CheckRuntimeHoldsOnlyTheSeason(const std::u16string& runtime)
+{
+    if (!IsDirectory(runtime))
+        return;
+    const auto stray = [](const std::u16string& path)
+    { throw CMRuntimeEntryError(path, false, u"No file of the season:\n" + PathForMessage(path)); };
+    for (const platform::FolderEntry& entry : ListRuntimeFolder(runtime))
+    {
+        const std::u16string path = runtime + u"\\" + entry.name;
+        SeasonFile file = SeasonFile::kStandings;
+        std::u16string id;
+        platform::EntryInfo info;
+        if (FindSeasonFile(entry.name, file, id) && GetSeasonFolderName(file).empty())
+        {
+            if (IsSeasonFileEntry(path, entry.kind))
+                continue;
+            if (platform::QueryEntry(path, info) != platform::FileStatus::Ok)
+                stray(path);
+            const bool folder = info.kind == platform::EntryKind::Folder;
+            throw CMSeasonFileError(file, {}, folder ? SeasonFileFault::kFolder : SeasonFileFault::kNotAFile,
+                                    CMExceptionNotAFile(PathForMessage(path), folder).GetMessage(), true);
+        }
+        const bool seasonFolder = std::any_of(std::begin(kSubfolders), std::end(kSubfolders),
+                                              [&](const char16_t* name) { return entry.name == name; });
+        if (seasonFolder && entry.kind == platform::EntryKind::Folder)
+        {
+            for (const platform::FolderEntry& child : ListRuntimeFolder(path))
+            {
+                const std::u16string childPath = path + u"\\" + child.name;
+                if (!IsSaveLeftover(child) &&
+                    !(HasXmlExtension(child.name) && IsSeasonFileEntry(childPath, child.kind)))
+                    stray(childPath);
+            }
+            continue;
+        }
+        if (!IsSaveLeftover(entry))
+            stray(path);
     }
 }
 
@@ -783,6 +866,8 @@ void CMSeasonState::CheckSave(const std::u16string& folder)
             ReadNamingTheFile(folder, path, [&] { part.read(path); });
         }
     }
+    // Every file reads: whether they agree on what the season has held.
+    season.CheckHeldCount(folder, true);
 }
 
 void CMSeasonState::CheckHeldParts(const std::u16string& folder, bool nameTheFiles, bool ownFilesHeld) const
@@ -828,12 +913,62 @@ void CMSeasonState::CheckHeldParts(const std::u16string& folder, bool nameTheFil
     }
 }
 
+void CMSeasonState::CheckHeldCount(const std::u16string& folder, bool nameTheFiles) const
+{
+    if (m_competed == 0)
+        return;
+    CMCalendar calendar;
+    if (nameTheFiles)
+        LoadCalendarOrEmpty(folder, calendar);
+    else
+        ReadSeasonFile(SeasonFile::kCalendar, {}, [&] { LoadCalendarOrEmpty(folder, calendar); });
+    const std::u16string standings = folder + kStandingsFile;
+    const uint32_t count = calendar.GetCount();
+    // The competitions whose places either history holds.
+    std::set<uint32_t> placed[2];
+    for (const bool team : {false, true})
+    {
+        for (const auto& [id, places] : (team ? m_teamHistory : m_individualHistory).GetRankings())
+            for (const auto& [competition, place] : places)
+                placed[team ? 1 : 0].insert(competition);
+    }
+    const auto refuse =
+        [&](uint32_t competition, const std::u16string& why, uint32_t type, const std::u16string& hill)
+    {
+        throw CMSeasonCountError(m_competed, competition, count, type, hill,
+                                 PathForMessage(standings) + u"\nThe standings count competition " +
+                                     UnsignedToText(m_competed) + u" as the last one held, but " + why);
+    };
+    // The first held competition that lacks its record is told.
+    for (uint32_t competition = 1; competition <= std::min(m_competed, count); ++competition)
+    {
+        const CMCalendarEntry& entry = *calendar.GetEntry(competition - 1);
+        const CMCompetitionSettings& settings = entry.GetSettings();
+        const bool team = settings.GetType() != CMCompetitionSettings::kIndividual;
+        // An individual competition whose first round admits nobody (a
+        // calendar written by hand may say so) ends with nobody ranked; any
+        // other finished competition ranked everybody who jumped, and none
+        // starts without an entrant.
+        if (!team && settings.GetRoundEntrants(0) == 0)
+            continue;
+        if (placed[team ? 1 : 0].count(competition) == 0)
+            refuse(competition,
+                   std::u16string(team ? u"the team" : u"the individual") + u" results hold no places of it.",
+                   settings.GetType(), CMHillName(entry.GetHillFile(), entry.IsCustom()).GetDisplayName());
+    }
+    if (m_competed > count)
+        refuse(count + 1, u"the calendar has " + UnsignedToText(count) + u" competitions.",
+               CMCompetitionSettings::kIndividual, {});
+}
+
 std::vector<std::u16string> CMSeasonState::FindCupsLeftOut()
 {
     EnsureRuntimeState();
     const std::u16string runtime = GetRuntimeFolder();
-    // A cup away that holds what the season played stops the season first.
+    // A cup away that holds what the season played stops the season first,
+    // and so do files that do not agree on what it has held.
     CheckHeldParts(runtime, false, true);
+    CheckHeldCount(runtime, false);
     CMCalendar calendar;
     ReadSeasonFile(SeasonFile::kCalendar, {}, [&] { LoadCalendarOrEmpty(runtime, calendar); });
     std::vector<std::u16string> away;
@@ -1109,6 +1244,14 @@ void CMSeasonState::CheckCopy(const std::u16string& copy, const std::u16string& 
     {
         CheckSave(copy);
     }
+    catch (const CMSeasonCountError& error)
+    {
+        // Told by its numbers; the log names the Runtime folder's standings.
+        throw CMSeasonCountError(
+            error.GetCompetedCount(), error.GetCompetition(), error.GetCalendarCount(),
+            error.GetCompetitionType(), error.GetHillName(),
+            ReplaceAll(error.GetMessage(), PathForMessage(copy), PathForMessage(runtime)));
+    }
     catch (const CMException& error)
     {
         // Named as the Runtime folder's file, which the player's season has,
@@ -1145,6 +1288,8 @@ void CMSeasonState::LoadFromFolder(const std::u16string& folder)
         // so that a fault names the file the player has; only a whole season
         // replaces the running one.
         CheckSave(folder + u"\\");
+        // Nothing of the player's goes with the season the load replaces.
+        CheckRuntimeHoldsOnlyTheSeason(runtime);
         WriteSeasonCopy(
             [&]
             {
@@ -1185,6 +1330,7 @@ void CMSeasonState::CheckLoad(const std::u16string& folder)
     // pipe would hold the reader up).
     CheckSaveEntries(folder + u"\\");
     CheckSave(folder + u"\\");
+    CheckRuntimeHoldsOnlyTheSeason(GetDocumentsPath(kRuntimeFolder, false));
 }
 
 void CMSeasonState::DeleteSave(const std::u16string& folder)

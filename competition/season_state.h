@@ -101,11 +101,16 @@ public:
     // folder without standings holds no season: they are away) and leaves
     // the running season, on disk and here, as it was; an entry the season
     // takes for a file that is none (a folder, a pipe) throws
-    // CMExceptionNotAFile.
+    // CMExceptionNotAFile. Nothing the player put in the Runtime folder goes
+    // with the season it replaces: a folder or anything else that is no
+    // file where the season keeps a file of its top throws that file's
+    // CMSeasonFileError (as a write of it would), anything else that is not
+    // the season's own (or a folder of it that cannot be listed)
+    // CMRuntimeEntryError, before anything changes.
     void LoadFromFolder(const std::u16string& folder);
     // Reads the save `folder` as LoadFromFolder does before it replaces
-    // anything, without copying it: throws what the load would refuse it
-    // for.
+    // anything, without copying it, and looks at the Runtime folder as it
+    // does: throws what the load would refuse it for.
     static void CheckLoad(const std::u16string& folder);
     // Deletes a save folder, named as for SaveToFolder, with everything in it;
     // the running season stays as it is. Any child of "Hovarin\Save Game" may
@@ -119,7 +124,9 @@ public:
     void RecountCompetitions();
     // Builds the run of the next calendar competition and hands it to the
     // view. Nothing to start (no calendar, the season over): the season
-    // screen again. An error leaves the season as it was, without a run.
+    // screen again. An error leaves the season as it was, without a run;
+    // nothing starts on a season whose files do not agree on what it has
+    // held (CMSeasonCountError).
     // A state that is not the Runtime folder's is read first. Standings or
     // a calendar that cannot be fingerprinted (what the run would be kept
     // aside on) stop the start as files that cannot be read.
@@ -323,8 +330,9 @@ private:
     // Refuses the save `folder` (ending in "\") when it does not hold a whole
     // season: its standings are away (every season holds them from its
     // start), a file of it that is there does not read as the season reads
-    // it, or one is away that the season has begun to use (CheckHeldParts).
-    // Before anything is replaced.
+    // it, one is away that the season has begun to use (CheckHeldParts), or
+    // its files do not agree on what it has held (CheckHeldCount). Before
+    // anything is replaced.
     static void CheckSave(const std::u16string& folder);
     // Throws for the first file of the season in `folder` (ending in "\")
     // that this state has begun to use and that is away, and that only a
@@ -335,6 +343,14 @@ private:
     // played for it. With `nameTheFiles` as a file not found in `folder`,
     // else as the Runtime folder's CMSeasonFileError.
     void CheckHeldParts(const std::u16string& folder, bool nameTheFiles, bool ownFilesHeld) const;
+    // Throws CMSeasonCountError (naming the standings of the season folder
+    // `folder`, ending in "\") when the competed count does not add up with
+    // the calendar of `folder`: it has fewer competitions, or a held one
+    // gave no places to the history of its kind (the individual or the
+    // team results, by the calendar). Places beyond the count are no part
+    // of the season (dropped as it was read) and are not looked at. The
+    // calendar is read as CheckHeldParts reads it.
+    void CheckHeldCount(const std::u16string& folder, bool nameTheFiles) const;
     // CheckSave of the copy `copy` of the Runtime folder `runtime` (both
     // ending in "\"), its faults naming the Runtime folder's files.
     static void CheckCopy(const std::u16string& copy, const std::u16string& runtime);

@@ -89,17 +89,13 @@ void CMOfflineCupMenu::OnPushed()
 
 void CMOfflineCupMenu::OnNewSeason(int32_t)
 {
-    if (!CMSeasonState::HasRuntimeSeasonStarted())
+    const std::u16string question = DescribeNewSeasonQuestion(*GetWindowManager()->GetLanguageTable(),
+                                                              m_owner->GetSaveGameFiles()->GetCount() > 0);
+    if (question.empty())
     {
         OnNewSeasonAnswer(0);
         return;
     }
-    const CMLanguageTable& texts = *GetWindowManager()->GetLanguageTable();
-    std::u16string question = texts.GetText(u"NEWSEASONQ");
-    if (CMSeasonState::IsCompetitionKeptAside())
-        question += u" " + texts.GetText(u"NEWSEASONKEPT");
-    if (m_owner->GetSaveGameFiles()->GetCount() > 0)
-        question += u"\n" + texts.GetText(u"NEWSEASONSAVES");
     m_newSeasonBox->SetText(question);
     if (m_newSeasonBox->GetParent() == nullptr)
         AddChild(m_newSeasonBox.Get());

@@ -353,7 +353,14 @@ std::u16string DescribeSeasonError(const CMLanguageTable& texts, const std::u16s
 std::u16string DescribeUnreadSeasonFile(const CMLanguageTable& texts, const CMException& error,
                                         const char16_t* screenKey)
 {
-    return DescribeSeasonError(texts, error) + u"\n\n" + texts.GetText(screenKey);
+    // A folder or a pipe is neither mended nor read: the way on already
+    // says what becomes of it, and the screen says only that it waits.
+    const auto* named = dynamic_cast<const CMSeasonFileError*>(&error);
+    const bool inTheWay =
+        named != nullptr && !named->IsWrite() &&
+        (named->GetFault() == SeasonFileFault::kFolder || named->GetFault() == SeasonFileFault::kNotAFile);
+    return DescribeSeasonError(texts, error) + u"\n\n" +
+           texts.GetText(inTheWay ? LanguageKey(u"SFHEREMEANWHILE") : screenKey);
 }
 
 std::u16string DescribeSeasonFile(const CMLanguageTable& texts, SeasonFile file, const std::u16string& id)
@@ -377,6 +384,11 @@ const char16_t* WayOn(SeasonFile file, SeasonFileFault fault, bool writing)
     // wrote is tried again: nothing of the season is to be loaded over.
     if (writing)
         return LanguageKey(u"SFWMOVE");
+    // A folder or anything else that is no file is the player's, left
+    // there: no save replaces it (a load refuses to remove it), and once it
+    // is moved away CONTINUE tells what the season does without the file.
+    if (fault == SeasonFileFault::kFolder || fault == SeasonFileFault::kNotAFile)
+        return LanguageKey(u"SFWMOVEAWAY");
     switch (file)
     {
     case SeasonFile::kSkiJumper:
@@ -410,10 +422,40 @@ const char16_t* WayOn(SeasonFile file, SeasonFileFault fault, bool writing)
     }
 }
 
+// The text of `key` of a season whose standings count more competitions
+// held than its other files hold (`error`): "%<first>" the standings' last
+// held competition, the next the first one the calendar or results lack,
+// the next that one's hill.
+std::u16string DescribeCount(const CMLanguageTable& texts, const CMSeasonCountError& error,
+                             const char16_t* key, uint32_t first)
+{
+    const auto mark = [first](uint32_t i) { return u"%" + UnsignedToText(first + i); };
+    return ReplaceAll(
+        ReplaceAll(ReplaceAll(texts.GetText(key), mark(0), UnsignedToText(error.GetCompetedCount())), mark(1),
+                   UnsignedToText(error.GetCompetition())),
+        mark(2), ShortenForMessage(error.GetHillName()));
+}
+
+// The key of `error`'s kind among `keys`: beyond the calendar, or without
+// the places of an individual, team or super team competition.
+const char16_t* CountKey(const CMSeasonCountError& error, const char16_t* const (&keys)[4])
+{
+    if (error.IsBeyondCalendar())
+        return keys[0];
+    return keys[1 + std::min<uint32_t>(error.GetCompetitionType(), 2)];
+}
+
 } // namespace
 
 std::u16string DescribeSeasonError(const CMLanguageTable& texts, const CMException& error)
 {
+    if (const auto* count = dynamic_cast<const CMSeasonCountError*>(&error))
+    {
+        static const char16_t* const kKeys[] = {LanguageKey(u"SFCOUNTCAL"), LanguageKey(u"SFCOUNTIND"),
+                                                LanguageKey(u"SFCOUNTTEAM"), LanguageKey(u"SFCOUNTSUPER")};
+        return DescribeCount(texts, *count, CountKey(*count, kKeys), 1) + u"\n" +
+               texts.GetText(HasSavedSeason() ? LanguageKey(u"SFWCOUNT") : LanguageKey(u"SFWCOUNTN"));
+    }
     const auto* named = dynamic_cast<const CMSeasonFileError*>(&error);
     if (named == nullptr)
         return DescribeSeasonError(texts, error.GetMessage());
@@ -453,6 +495,8 @@ std::u16string DescribeRefusal(const CMLanguageTable& texts, const CMException& 
         return copy->IsNoRoom() ? texts.GetText(u"SVFULL")
                                 : ReplaceAll(texts.GetText(u"SVNOWRITE"), u"%1",
                                              ShownFolder(GetDocumentsPath(kSaveGameFolder, false)));
+    if (dynamic_cast<const CMSeasonCountError*>(&error) != nullptr)
+        return DescribeSeasonError(texts, error);
     const auto* named = dynamic_cast<const CMSeasonFileError*>(&error);
     if (named == nullptr)
         return error.GetMessage();
@@ -487,6 +531,25 @@ std::u16string DescribeRefusedLoad(const CMLanguageTable& texts, const CMExcepti
         return copy->IsNoRoom() ? told(LanguageKey(u"LDFULL"), {}, {})
                                 : told(LanguageKey(u"LDNOWRITE"), ShownFolder(GetDocumentsPath(kUserFolder, false)),
                                        {});
+    // The save does not add up: told by its numbers.
+    if (const auto* count = dynamic_cast<const CMSeasonCountError*>(&error))
+    {
+        static const char16_t* const kKeys[] = {LanguageKey(u"LDCOUNTCAL"), LanguageKey(u"LDCOUNTIND"),
+                                                LanguageKey(u"LDCOUNTTEAM"), LanguageKey(u"LDCOUNTSUPER")};
+        return ReplaceAll(DescribeCount(texts, *count, CountKey(*count, kKeys), 2), u"%1",
+                          ShortenForMessage(save)) +
+               u"\n" + WithoutDocumentsFolder(PathForMessage(folder)) + u"\n" + texts.GetText(u"LDKEPT");
+    }
+    // What the load would remove of the player's with the running season:
+    // what stands where it keeps a file, refused as a write of it would be.
+    const auto* named = dynamic_cast<const CMSeasonFileError*>(&error);
+    if (named != nullptr && named->IsWrite())
+        return told(named->GetFault() == SeasonFileFault::kFolder ? LanguageKey(u"LDRUNDIR")
+                                                                  : LanguageKey(u"LDRUNNOFILE"),
+                    DescribeSeasonFile(texts, named->GetFile(), named->GetId()), {});
+    if (const auto* entry = dynamic_cast<const CMRuntimeEntryError*>(&error))
+        return told(entry->IsUnlisted() ? LanguageKey(u"LDRUNACCESS") : LanguageKey(u"LDRUNSTRAY"),
+                    ShownFolder(entry->GetPath()), {});
     if (!IsDirectory(folder))
         return told(LanguageKey(u"LDGONE"), {}, {});
     // The file of the save that the reader named, as the season knows it.
@@ -551,6 +614,27 @@ std::u16string DescribeLoadQuestion(const CMLanguageTable& texts, const std::u16
     if (kept)
         question += u" " + texts.GetText(u"NEWSEASONKEPT");
     return question + u"\n" + texts.GetText(u"LOADQSAVE");
+}
+
+std::u16string DescribeNewSeasonQuestion(const CMLanguageTable& texts, bool saves)
+{
+    const CMSeasonState::HeldCompetitions held =
+        CMSeasonState::FindHeldCompetitions(CMSeasonState::GetRuntimeFolder());
+    const bool kept = CMSeasonState::IsCompetitionKeptAside();
+    if (held == CMSeasonState::HeldCompetitions::kNone && !kept)
+        return std::u16string();
+    // Only what the season has: competitions it held, ones its files that
+    // cannot be read may hold, or none but a competition kept aside.
+    const char16_t* const key = held == CMSeasonState::HeldCompetitions::kHeld ? LanguageKey(u"NEWSEASONQ")
+                                : held == CMSeasonState::HeldCompetitions::kUnread
+                                    ? LanguageKey(u"NEWSEASONQU")
+                                    : LanguageKey(u"NEWSEASONQN");
+    std::u16string question = texts.GetText(key);
+    if (kept)
+        question += u" " + texts.GetText(u"NEWSEASONKEPT");
+    if (saves)
+        question += u"\n" + texts.GetText(u"NEWSEASONSAVES");
+    return question;
 }
 
 std::u16string DescribeRefusedNewSeason(const CMLanguageTable& texts, const CMException& error)

@@ -76,7 +76,10 @@ std::u16string DescribeRefusedSave(const CMLanguageTable& texts, const CMExcepti
 // What the player reads of a load of the save `folder` (a child of "Hovarin\
 // Save Game") that was refused: the save by its name and the file of it as
 // he knows it, how it failed, where it lies, and that the running season is
-// unchanged.
+// unchanged. A save whose files do not agree on what it has held is told by
+// the competitions' numbers; what the load would remove of the player's in
+// the running season's folder by the season's file it stands for (or its
+// place), with the way on.
 std::u16string DescribeRefusedLoad(const CMLanguageTable& texts, const CMException& error,
                                    const std::u16string& folder);
 
@@ -88,6 +91,14 @@ std::u16string DescribeRefusedLoad(const CMLanguageTable& texts, const CMExcepti
 // FindCompetitionsLostByLoad), and for a save the load refuses
 // (CMSeasonState::CheckLoad): neither is asked about.
 std::u16string DescribeLoadQuestion(const CMLanguageTable& texts, const std::u16string& folder);
+
+// The question before New season replaces the season in Runtime: that it
+// ends that season with what it holds (the competitions it has held, or
+// those its files that cannot be read may hold), the results kept aside
+// from a finished competition of it, and, where there are saved seasons
+// (`saves`), that they stay. Empty when that season has held nothing and
+// nothing is kept aside: New season then asks nothing.
+std::u16string DescribeNewSeasonQuestion(const CMLanguageTable& texts, bool saves);
 
 // What the player reads of a new season that could not start: that the
 // running season stays as it was, and the file that stood in the way as he
@@ -105,6 +116,8 @@ std::u16string DescribeUnsavedCompetition(const CMLanguageTable& texts, const CM
 
 // What a set-up screen tells of a running season's file it could not read
 // and leaves as it is: DescribeSeasonError, then the text of `screenKey`
-// (what the screen does with it meanwhile).
+// (what the screen does with it meanwhile), or for a folder or anything
+// else that is no file in its place only that nothing of it can be changed
+// there meanwhile (the way on says the rest).
 std::u16string DescribeUnreadSeasonFile(const CMLanguageTable& texts, const CMException& error,
                                         const char16_t* screenKey);

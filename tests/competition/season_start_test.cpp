@@ -119,6 +119,9 @@ TEST_F(SeasonStartTest, NothingStartsWithoutACalendarOrAfterTheLastCompetition)
     m_state->StartCompetition();
     OneCompetition(CMCompetitionSettings());
     WriteFile(Runtime() / "Standings.xml", "<standings version=\"HVR4-1.12.0\" competed=\"1\"/>");
+    WriteFile(Runtime() / "Individual Results.xml",
+              "<ranking-history version=\"HVR4-1.13.0\"><entrant name=\"A\" nation=\"NOR\" rankings=\"1:1\"/>"
+              "</ranking-history>");
     m_state->LoadRuntimeState();
     m_state->StartCompetition();
     EXPECT_EQ(std::count(m_view.calls.begin(), m_view.calls.end(), "season-screen"), 2);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <optional>
 #include <system_error>
 
 #include <gtest/gtest.h>
@@ -13,11 +14,12 @@
 #include "core/text_conversion.h"
 #include "core/user_folders.h"
 #include "core/xml_parser.h"
+#include "jumpers/season/calendar.h"
 #include "platform/file_system.h"
 #include "platform/folder_exchange.h"
 #include "tests/competition/season_test_support.h"
-#include "tests/support/temp_folder.h"
 #include "tests/support/expect_message.h"
+#include "tests/support/temp_folder.h"
 
 using namespace seasonstatetest;
 namespace fs = std::filesystem;
@@ -39,6 +41,16 @@ std::string CupElement(const std::string& name, bool custom, const std::string& 
            "\"><entrant " + (type == "individual" ? "name=\"A\" " : "") +
            "nation=\"NOR\" cup-points=\"100\" jump-points=\"250.5\" gold=\"1\" silver=\"0\" bronze=\"0\"/></cup>";
 }
+
+// Places in a results file: the jumper A of Norway in competitions whose
+// numbers and places `rankings` lists ("1:3 2:1").
+std::string Results(const std::string& rankings)
+{
+    return "<ranking-history version=\"HVR4-1.13.0\"><entrant name=\"A\" nation=\"NOR\" rankings=\"" +
+           rankings + "\"/></ranking-history>";
+}
+
+const std::string kNoPlaces = "<ranking-history version=\"HVR4-1.13.0\"/>";
 
 class SeasonStateTest : public SeasonTest
 {
@@ -461,7 +473,12 @@ TEST_F(SeasonStateTest, ARefusedSaveNamesTheSeasonsFileAndTheCauseNeverTheCopy)
 TEST_F(SeasonStateTest, ASaveThatCannotBeReadLeavesTheRunningSeasonAsItWas)
 {
     m_state->PrepareNewSeason();
-    WriteFile(Runtime() / "Calendar.xml", "<calendar version=\"HVR4-1.13.0\"/>");
+    // Two competitions, both held in the save.
+    CMCalendar calendar;
+    calendar.AddHill(hvr4test::kBuiltinHillNames[0], false, nullptr);
+    calendar.AddHill(hvr4test::kBuiltinHillNames[0], false, nullptr);
+    calendar.Save(RuntimePath(u"Calendar.xml"));
+    WriteFile(Runtime() / "Individual Results.xml", Results("1:3 2:1"));
     WriteFile(Runtime() / "Settings.xml", "<offlinegame-settings version=\"HVR4-1.13.0\"/>");
     CMSkiJumper anna;
     anna.SetName(u"Anna");
@@ -590,8 +607,11 @@ TEST_F(SeasonStateTest, ASaveTheSeasonWouldNotReadIsRefusedBeforeItReplacesAnyth
 {
     InstallRoster();
     m_state->PrepareNewSeason();
-    // The running season has moved on from the one saved.
+    // The running season has moved on from the one saved (the third
+    // competition of the roster's calendar is a team competition).
     WriteFile(Runtime() / "Standings.xml", Standings("", 5));
+    WriteFile(Runtime() / "Individual Results.xml", Results("1:3 2:1 4:2 5:1"));
+    WriteFile(Runtime() / "Team Results.xml", Results("3:2"));
     m_state->LoadRuntimeState();
     const std::u16string save = CMSeasonState::GetSaveGameFolder() + u"Inside";
     const fs::path saved = Hovarin() / "Save Game" / "Inside";
@@ -693,6 +713,8 @@ TEST_F(SeasonStateTest, ASaveWithADamagedFileInItsFoldersIsRefusedNamingThatFile
     InstallRoster();
     m_state->PrepareNewSeason();
     WriteFile(Runtime() / "Standings.xml", Standings("", 5));
+    WriteFile(Runtime() / "Individual Results.xml", Results("1:3 2:1 4:2 5:1"));
+    WriteFile(Runtime() / "Team Results.xml", Results("3:2"));
     m_state->LoadRuntimeState();
     const std::u16string save = CMSeasonState::GetSaveGameFolder() + u"Cut";
     const fs::path saved = Hovarin() / "Save Game" / "Cut";
@@ -892,6 +914,7 @@ TEST_F(SeasonStateTest, TheRenamingExchangeAndItsLeftoversComeRight)
     m_state->SaveToFolder(save);
     platform::ForceRenameExchangeForTesting(true);
     WriteFile(Runtime() / "Standings.xml", Standings("", 2));
+    WriteFile(Runtime() / "Individual Results.xml", Results("1:3 2:1"));
     m_state->SaveToFolder(save);
     platform::ForceRenameExchangeForTesting(false);
     const fs::path saves = Hovarin() / "Save Game";
@@ -914,16 +937,6 @@ TEST_F(SeasonStateTest, TheRenamingExchangeAndItsLeftoversComeRight)
     EXPECT_FALSE(fs::exists(saves / otherAside));
     EXPECT_FALSE(fs::exists(Hovarin() / ".season-copy.tmp"));
 }
-
-// Places in a results file: the jumper A of Norway in competitions whose
-// numbers and places `rankings` lists ("1:3 2:1").
-std::string Results(const std::string& rankings)
-{
-    return "<ranking-history version=\"HVR4-1.13.0\"><entrant name=\"A\" nation=\"NOR\" rankings=\"" + rankings +
-           "\"/></ranking-history>";
-}
-
-const std::string kNoPlaces = "<ranking-history version=\"HVR4-1.13.0\"/>";
 
 // Whether a season has held competitions is read from everything that
 // records it: the standings' count and their cups' standings, and both
@@ -998,7 +1011,8 @@ TEST_F(SeasonStateTest, ASaveWithoutTheRecordOfWhatItHasHeldIsRefused)
     InstallRoster();
     m_state->PrepareNewSeason();
     WriteFile(Runtime() / "Standings.xml", Standings("", 4));
-    WriteFile(Runtime() / "Individual Results.xml", Results("1:3 2:1 3:5 4:2"));
+    WriteFile(Runtime() / "Individual Results.xml", Results("1:3 2:1 4:2"));
+    WriteFile(Runtime() / "Team Results.xml", Results("3:5"));
     m_state->LoadRuntimeState();
     const std::u16string saves = CMSeasonState::GetSaveGameFolder();
     m_state->SaveToFolder(saves + u"Good");
@@ -1073,6 +1087,8 @@ TEST_F(SeasonStateTest, ALoadLosesWhatTheRunningSeasonHasHeldAndTheSaveDoesNot)
     {
         WriteFile(folder / "Standings.xml", Standings("", competed));
         WriteFile(folder / "Individual Results.xml", places.empty() ? kNoPlaces : Results(places));
+        // The roster's third competition is a team competition.
+        WriteFile(folder / "Team Results.xml", Results("3:1"));
     };
     fs::create_directories(saved.parent_path());
     fs::copy(Runtime(), saved, fs::copy_options::recursive);
@@ -1118,6 +1134,265 @@ TEST_F(SeasonStateTest, ALoadLosesWhatTheRunningSeasonHasHeldAndTheSaveDoesNot)
     EXPECT_FALSE(fs::exists(kept));
     m_state->LoadRuntimeState();
     EXPECT_EQ(m_state->GetCompetedCount(), 3u);
+}
+
+// A season adds up when every competition its standings count as held is
+// in its calendar and gave places in the results of its kind (the calendar
+// tells individual from team): a save that does not is refused by Load, and
+// such a running season by CONTINUE and Save, naming the first competition
+// that lacks them; the running season stays byte for byte. Genuine seasons
+// load and go on: one whose last competition is a team's or a super team's,
+// one whose competition admitted nobody to its first round (and so ranked
+// nobody), one with places beyond its count (never committed).
+TEST_F(SeasonStateTest, AStandingsCountThatTheOtherFilesDoNotHoldIsRefused)
+{
+    InstallRoster();
+    m_state->PrepareNewSeason();
+    ProgramFiles program;
+    // Individual, team, super team, individual admitting nobody, individual.
+    CMCalendar calendar;
+    const auto add = [&](uint32_t type, int32_t entrants)
+    {
+        CMCompetitionSettings settings;
+        settings.SetType(type);
+        settings.SetQualificationRound(false);
+        settings.SetRoundEntrants(0, entrants);
+        calendar.AddHill(hvr4test::kBuiltinHillNames[0], false, &settings);
+    };
+    add(CMCompetitionSettings::kIndividual, -1);
+    add(CMCompetitionSettings::kTeam, -1);
+    add(CMCompetitionSettings::kSuperTeam, -1);
+    add(CMCompetitionSettings::kIndividual, 0);
+    add(CMCompetitionSettings::kIndividual, -1);
+    calendar.Save(RuntimePath(u"Calendar.xml"));
+    const auto season =
+        [&](const fs::path& folder, uint32_t competed, const std::string& individual, const std::string& team)
+    {
+        WriteFile(folder / "Standings.xml", Standings("", competed));
+        WriteFile(folder / "Individual Results.xml", individual.empty() ? kNoPlaces : Results(individual));
+        WriteFile(folder / "Team Results.xml", team.empty() ? kNoPlaces : Results(team));
+    };
+    // The running season has held two competitions.
+    season(Runtime(), 2, "1:1", "2:1");
+    m_state->LoadRuntimeState();
+    const auto running = Snapshot(Runtime());
+    const std::u16string saves = CMSeasonState::GetSaveGameFolder();
+    const fs::path saved = Hovarin() / "Save Game" / "Save";
+    fs::create_directories(saved.parent_path());
+    const std::u16string hill = u"Lindvika HS104";
+
+    struct Case
+    {
+        const char* what;
+        uint32_t competed;
+        std::string individual;
+        std::string team;
+        // The first competition that lacks its record, or 0 when it adds up.
+        uint32_t lacking;
+        uint32_t type;
+    };
+    const Case cases[] = {
+        {"five counted, the places of two", 5, "1:1", "2:1", 3, CMCompetitionSettings::kSuperTeam},
+        {"an individual competition without places", 1, "", "", 1, CMCompetitionSettings::kIndividual},
+        {"a team competition's places as individual ones", 2, "1:1 2:3", "", 2, CMCompetitionSettings::kTeam},
+        {"beyond the calendar", 6, "1:1 5:2", "2:1 3:1", 6, CMCompetitionSettings::kIndividual},
+        {"nothing held", 0, "", "", 0, 0},
+        {"the last a team competition", 2, "1:1", "2:1", 0, 0},
+        {"the last a super team competition", 3, "1:1", "2:1 3:2", 0, 0},
+        {"the last ranked nobody", 4, "1:1", "2:1 3:2", 0, 0},
+        {"places beyond the count", 1, "1:1 2:5 3:1", "", 0, 0},
+        {"the whole calendar", 5, "1:1 5:1", "2:1 3:1", 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(saved);
+        fs::copy(Runtime(), saved, fs::copy_options::recursive);
+        season(saved, c.competed, c.individual, c.team);
+        const auto expectRefused = [&](const std::function<void()>& step)
+        {
+            try
+            {
+                step();
+                ADD_FAILURE() << "not refused";
+            }
+            catch (const CMSeasonCountError& error)
+            {
+                EXPECT_EQ(error.GetCompetedCount(), c.competed);
+                EXPECT_EQ(error.GetCompetition(), c.lacking);
+                EXPECT_EQ(error.IsBeyondCalendar(), c.lacking > 5);
+                EXPECT_EQ(error.GetCompetitionType(), c.type);
+                EXPECT_EQ(error.GetHillName(), c.lacking > 5 ? u"" : hill);
+            }
+        };
+        if (c.lacking != 0)
+        {
+            expectRefused([&] { CMSeasonState::CheckLoad(saves + u"Save"); });
+            expectRefused([&] { m_state->LoadFromFolder(saves + u"Save"); });
+            EXPECT_EQ(Differences(Snapshot(Runtime()), running), "");
+            EXPECT_EQ(m_state->GetCompetedCount(), 2u);
+            EXPECT_FALSE(fs::exists(Hovarin() / ".season-copy.tmp"));
+
+            // The same files as the running season: read (its standings
+            // show), but neither continued nor saved.
+            season(Runtime(), c.competed, c.individual, c.team);
+            const auto before = Snapshot(Runtime());
+            m_state->LoadRuntimeState();
+            m_view.calls.clear();
+            expectRefused([&] { m_state->StartCompetition(); });
+            EXPECT_TRUE(m_view.calls.empty());
+            EXPECT_TRUE(m_state->GetIndividualRun().IsEmpty() && m_state->GetTeamRun().IsEmpty());
+            expectRefused([&] { m_state->SaveToFolder(saves + u"Other"); });
+            EXPECT_FALSE(fs::exists(Hovarin() / "Save Game" / "Other"));
+            EXPECT_EQ(Differences(Snapshot(Runtime()), before), "");
+            season(Runtime(), 2, "1:1", "2:1");
+            m_state->LoadRuntimeState();
+            continue;
+        }
+        CMSeasonState::CheckLoad(saves + u"Save");
+        m_state->LoadFromFolder(saves + u"Save");
+        m_state->LoadRuntimeState();
+        EXPECT_EQ(m_state->GetCompetedCount(), c.competed);
+        // And it goes on: the next competition starts, or the season is over.
+        m_view.calls.clear();
+        m_state->StartCompetition();
+        const char* const next[] = {"individual", "team", "team", "individual", "individual"};
+        EXPECT_EQ(m_view.calls.back(), c.competed < 5 ? next[c.competed] : "season-screen");
+        season(Runtime(), 2, "1:1", "2:1");
+        m_state->LoadRuntimeState();
+    }
+}
+
+// A load replaces the Runtime folder whole, so it never removes what is not
+// the season's own: a folder or a pipe where the season keeps a file of its
+// top is refused as that file (as New season refuses it), anything else the
+// player put there by its place, and a folder that cannot be listed as
+// such; what stands there stays with what it holds, and the running season
+// stays byte for byte. What the season's own saves left when cut short goes.
+TEST_F(SeasonStateTest, ALoadRemovesNothingThePlayerPutInTheRuntimeFolder)
+{
+    InstallRoster();
+    m_state->PrepareNewSeason();
+    const std::u16string saves = CMSeasonState::GetSaveGameFolder();
+    m_state->SaveToFolder(saves + u"Save");
+    WriteFile(Runtime() / "Standings.xml", Standings("", 1));
+    WriteFile(Runtime() / "Individual Results.xml", Results("1:4"));
+    m_state->LoadRuntimeState();
+    struct Case
+    {
+        const char* what;
+        const char* entry;
+        std::function<void(const fs::path&)> make;
+        // The season's file it stands for, else none.
+        std::optional<SeasonFile> file;
+        SeasonFileFault fault;
+    };
+    const auto folderWithAFile = [](const fs::path& at)
+    {
+        fs::remove(at);
+        WriteFile(at / "mine.txt", "the player's");
+    };
+    const auto pipe = [](const fs::path& at)
+    {
+        fs::remove(at);
+        ASSERT_TRUE(hvr4test::MakePipe(at));
+    };
+    const auto file = [](const fs::path& at) { WriteFile(at, "the player's"); };
+    const Case cases[] = {
+        {"a folder for the standings", "Standings.xml", folderWithAFile, SeasonFile::kStandings,
+         SeasonFileFault::kFolder},
+        {"a pipe for the calendar", "Calendar.xml", pipe, SeasonFile::kCalendar, SeasonFileFault::kNotAFile},
+        {"a folder for the team results", "Team Results.xml", folderWithAFile, SeasonFile::kTeamResults,
+         SeasonFileFault::kFolder},
+        {"a file of the player's", "Notes.txt", file, std::nullopt, {}},
+        {"a folder of the player's", "Backup", folderWithAFile, std::nullopt, {}},
+        {"a file in a season's folder", "Ski Jumpers/readme.txt", file, std::nullopt, {}},
+        {"a folder for a cup", "Cups/Four Hills.xml", folderWithAFile, std::nullopt, {}},
+        {"a file for a season's folder",
+         "Teams",
+         [](const fs::path& at)
+         {
+             fs::remove_all(at);
+             WriteFile(at, "x");
+         },
+         std::nullopt,
+         {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const fs::path at = Runtime() / c.entry;
+        // What stood there, to be put back.
+        const bool folder = fs::is_directory(at);
+        const std::string bytes = fs::is_regular_file(at) ? ReadFile(at) : std::string();
+        c.make(at);
+        const auto before = Snapshot(Runtime());
+        const auto expectRefused = [&](const std::function<void()>& step)
+        {
+            try
+            {
+                step();
+                ADD_FAILURE() << "loaded";
+            }
+            catch (const CMSeasonFileError& error)
+            {
+                ASSERT_TRUE(c.file.has_value()) << WideToUtf8(error.GetMessage());
+                EXPECT_EQ(error.GetFile(), *c.file);
+                EXPECT_EQ(error.GetFault(), c.fault);
+            }
+            catch (const CMRuntimeEntryError& error)
+            {
+                EXPECT_FALSE(c.file.has_value()) << WideToUtf8(error.GetMessage());
+                EXPECT_EQ(error.GetPath(), GetDocumentsPath(kRuntimeFolder, false) + u"\\" +
+                                               ReplaceAll(Utf8ToWide(c.entry), u"/", u"\\"));
+                EXPECT_FALSE(error.IsUnlisted());
+            }
+        };
+        expectRefused([&] { CMSeasonState::CheckLoad(saves + u"Save"); });
+        expectRefused([&] { m_state->LoadFromFolder(saves + u"Save"); });
+        EXPECT_EQ(Differences(Snapshot(Runtime()), before), "");
+        EXPECT_EQ(m_state->GetCompetedCount(), 1u);
+        EXPECT_FALSE(fs::exists(Hovarin() / ".season-copy.tmp"));
+        fs::remove_all(at);
+        if (!bytes.empty())
+            WriteFile(at, bytes);
+        else if (folder)
+            fs::copy(Hovarin() / "Save Game" / "Save" / c.entry, at, fs::copy_options::recursive);
+    }
+
+    // A folder of the season that cannot be listed hides what it holds (not
+    // for root, who lists it anyway).
+    fs::permissions(Runtime() / "Cups", fs::perms::none);
+    std::error_code closed;
+    fs::directory_iterator probe(Runtime() / "Cups", closed);
+    if (closed)
+    {
+        try
+        {
+            m_state->LoadFromFolder(saves + u"Save");
+            ADD_FAILURE() << "loaded";
+        }
+        catch (const CMRuntimeEntryError& error)
+        {
+            EXPECT_EQ(error.GetPath(), GetDocumentsPath(kRuntimeFolder, false) + u"\\Cups");
+            EXPECT_TRUE(error.IsUnlisted());
+        }
+        EXPECT_EQ(m_state->GetCompetedCount(), 1u);
+    }
+    fs::permissions(Runtime() / "Cups", fs::perms::owner_all);
+
+    // What saves cut short left, and links to files, are the season's: the
+    // load goes on and takes them, leaving what a link led to.
+    WriteFile(Runtime() / ".Standings.xml.0123456789abcdef.tmp", "cut short");
+    WriteFile(Runtime() / "Ski Jumpers" / ".A-NOR.xml.0123456789abcdef.tmp", "cut short");
+    fs::rename(Runtime() / "Player Map.xml", Hovarin() / "Elsewhere.xml");
+    fs::create_symlink(Hovarin() / "Elsewhere.xml", Runtime() / "Player Map.xml");
+    CMSeasonState::CheckLoad(saves + u"Save");
+    m_state->LoadFromFolder(saves + u"Save");
+    m_state->LoadRuntimeState();
+    EXPECT_EQ(m_state->GetCompetedCount(), 0u);
+    EXPECT_EQ(Differences(Snapshot(Runtime()), Snapshot(Hovarin() / "Save Game" / "Save")), "");
+    EXPECT_TRUE(fs::exists(Hovarin() / "Elsewhere.xml"));
 }
 
 // A new season replaces the season in Runtime whole or not at all: a file

@@ -2568,9 +2568,17 @@ TEST_F(SeasonFilesProcess, NewSeasonOverASeasonItCannotReadAsksAndStartsOnlyWhol
     EXPECT_EQ(game.Err(), "");
 
     const std::string screens = ReadAll(log);
-    EXPECT_EQ(Count(screens, std::regex("offline cup new season question Start a new season\\? It ends the season "
-                                        "in progress and the competitions it has held\\.\n")),
-              3u)
+    // Over the folder, whose season may have held competitions or none, it
+    // says so.
+    EXPECT_EQ(
+        Count(screens, std::regex("offline cup new season question Start a new season\\? It ends the season "
+                                  "in progress and the competitions it has held\\.\n")),
+        2u)
+        << screens;
+    EXPECT_NE(screens.find(
+                  "offline cup new season question Start a new season? It ends the season in progress, "
+                  "not all of whose files can be read: the competitions they hold, if any, end with it.\n"),
+              std::string::npos)
         << screens;
     EXPECT_NE(screens.find("message The new season cannot start; the season in progress stays as it was.\nA folder "
                            "stands where the season keeps the standings.\nThe season cannot write the file while it "

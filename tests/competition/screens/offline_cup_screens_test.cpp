@@ -129,9 +129,10 @@ TEST_F(CupScreensTest, TheMenuMarksMissingScreensAndReportsSeasons)
 // of its files tells: the standings, or the results when the standings are
 // away), or whose standings cannot be read, or for which a finished
 // competition is kept aside, asks first, saying that it ends that season,
-// with what goes too and that saved seasons stay when there are any; NO
-// starts nothing. Over a season that has held none it starts at once, and
-// a folder where the kept file would be is no kept competition.
+// with what goes too (the competitions it has held only where it has held
+// some) and that saved seasons stay when there are any; NO starts nothing.
+// Over a season that has held none it starts at once, and a folder where
+// the kept file would be is no kept competition.
 TEST_F(CupScreensTest, NewSeasonAsksFirstOverASeasonThatHasHeldCompetitions)
 {
     auto& menu = *static_cast<CMOfflineCupMenu*>(m_frontEnd->GetScreen(ScreenId::OfflineCupMenu));
@@ -172,20 +173,25 @@ TEST_F(CupScreensTest, NewSeasonAsksFirstOverASeasonThatHasHeldCompetitions)
                             "rankings=\"1:3 2:1 3:2 4:9\"/></ranking-history>");
          },
          true, ends},
+        // What cannot be read may hold competitions, or none.
         {"unreadable",
          [&]
          {
              std::filesystem::remove(results);
              write(standings, "<standings");
          },
-         true, ends},
+         true, texts.GetText(u"NEWSEASONQU")},
+        // A finished competition kept aside for a season that has held none.
         {"kept aside",
          [&]
          {
              write(standings, "<standings version=\"HVR4-1.12.0\" competed=\"0\"/>");
              write(kept, "<unsaved-competition/>");
          },
-         true, ends + u" " + texts.GetText(u"NEWSEASONKEPT")},
+         true, texts.GetText(u"NEWSEASONQN") + u" " + texts.GetText(u"NEWSEASONKEPT")},
+        {"held, and kept aside",
+         [&] { write(standings, "<standings version=\"HVR4-1.12.0\" competed=\"1\"/>"); }, true,
+         ends + u" " + texts.GetText(u"NEWSEASONKEPT")},
         {"saved seasons",
          [&]
          {
@@ -257,7 +263,10 @@ TEST_F(CupScreensTest, LoadSeasonAsksFirstWhereItWouldLoseWhatTheSeasonHasHeld)
         // What else a season that has held competitions cannot lack.
         std::ofstream(at / "Team Results.xml", std::ios::binary)
             << "<ranking-history version=\"HVR4-1.13.0\"/>";
-        std::ofstream(at / "Calendar.xml", std::ios::binary) << "<calendar version=\"HVR4-1.13.0\"/>";
+        // Two individual competitions, whose places the results hold.
+        std::ofstream(at / "Calendar.xml", std::ios::binary)
+            << "<calendar version=\"HVR4-1.13.0\"><hill file=\"Lindvika-HS104-NOR\"/>"
+               "<hill file=\"Lindvika-HS104-NOR\"/></calendar>";
     };
     season(GetDocumentsPath(u"Hovarin\\Runtime", true), 2, "1:1 2:2");
     const std::u16string saves = GetDocumentsPath(u"Hovarin\\Save Game", true);

@@ -921,8 +921,13 @@ TEST_F(OfflineGameTest, ASeasonFileThatFailsIsToldByWhatItIsAndHowItFailed)
                 const std::u16string told = DescribeSeasonError(texts, error);
                 EXPECT_EQ(told.find(u"Runtime"), std::u16string::npos) << WideToUtf8(told);
                 EXPECT_EQ(told.find(u"Invalid file"), std::u16string::npos) << WideToUtf8(told);
-                // The damaged files keep the words the season always had.
-                if (fault.fault != SeasonFileFault::kDamaged)
+                // The damaged files keep the words the season always had. A
+                // folder is moved away, never loaded over: a load would not
+                // remove it.
+                if (fault.fault == SeasonFileFault::kFolder)
+                    EXPECT_EQ(WideToUtf8(told), WideToUtf8(ReplaceAll(T(fault.key), u"%1", file.named) +
+                                                           u"\n" + T(u"SFWMOVEAWAY")));
+                else if (fault.fault != SeasonFileFault::kDamaged)
                 {
                     EXPECT_EQ(told.substr(0, told.find(u'\n')), ReplaceAll(T(fault.key), u"%1", file.named));
                     EXPECT_NE(told.find(u"(Load season)"), std::u16string::npos) << WideToUtf8(told);
@@ -943,17 +948,20 @@ TEST_F(OfflineGameTest, ASeasonFileThatFailsIsToldByWhatItIsAndHowItFailed)
     };
     const Told ways[] = {
         {SeasonFile::kSettings, SeasonFileFault::kAway, LanguageKey(u"SFWSET")},
-        {SeasonFile::kSettings, SeasonFileFault::kFolder, LanguageKey(u"SFWLOAD")},
+        {SeasonFile::kSettings, SeasonFileFault::kFolder, LanguageKey(u"SFWMOVEAWAY")},
+        {SeasonFile::kPlayerMap, SeasonFileFault::kNotAFile, LanguageKey(u"SFWMOVEAWAY")},
+        {SeasonFile::kCalendar, SeasonFileFault::kFolder, LanguageKey(u"SFWMOVEAWAY")},
         {SeasonFile::kSettings, SeasonFileFault::kUnwritable, LanguageKey(u"SFWWRITE")},
         {SeasonFile::kPlayerMap, SeasonFileFault::kAway, LanguageKey(u"SFWMAP")},
         {SeasonFile::kIndividualStartList, SeasonFileFault::kAway, LanguageKey(u"SFWLISTI")},
         {SeasonFile::kTeamStartList, SeasonFileFault::kAway, LanguageKey(u"SFWLISTT")},
         {SeasonFile::kSuperTeamStartList, SeasonFileFault::kEmpty, LanguageKey(u"SFWLOAD")},
-        {SeasonFile::kStandings, SeasonFileFault::kNotAFile, LanguageKey(u"SFWLOAD")},
+        {SeasonFile::kStandings, SeasonFileFault::kNotAFile, LanguageKey(u"SFWMOVEAWAY")},
         {SeasonFile::kStandings, SeasonFileFault::kUnwritable, LanguageKey(u"SFWWRITE")},
         {SeasonFile::kTeam, SeasonFileFault::kEmpty, LanguageKey(u"SFWTEAM")},
         {SeasonFile::kSuperTeam, SeasonFileFault::kAway, LanguageKey(u"SFWSTEAM")},
-        {SeasonFile::kSkiJumper, SeasonFileFault::kFolder, LanguageKey(u"SFWJUMPER")},
+        {SeasonFile::kSkiJumper, SeasonFileFault::kFolder, LanguageKey(u"SFWMOVEAWAY")},
+        {SeasonFile::kSkiJumper, SeasonFileFault::kEmpty, LanguageKey(u"SFWJUMPER")},
     };
     const char16_t* const kFaultKeys[] = {LanguageKey(u"SFAWAY"), LanguageKey(u"SFEMPTY"),
                                           LanguageKey(u"SFDIR"),  LanguageKey(u"SFNOFILE"),
@@ -1111,9 +1119,10 @@ TEST_F(OfflineGameTest, APlayerMapThatCannotBeReadIsNamedOnEveryScreen)
     const std::string whole = ReadBytes(map);
     ASSERT_FALSE(whole.empty());
     const std::u16string named = T(u"SFMAP");
-    // No saved season: the map is moved out of the way, and then made anew.
-    const auto faultOf = [&](const char16_t* key)
-    { return ReplaceAll(T(key), u"%1", named) + u"\n" + T(u"SFWMOVEOUT"); };
+    // No saved season: the map is moved out of the way, and then made anew;
+    // a folder or a pipe, which no save replaces, is moved out of the way.
+    const auto faultOf = [&](const char16_t* key, const char16_t* way = LanguageKey(u"SFWMOVEOUT"))
+    { return ReplaceAll(T(key), u"%1", named) + u"\n" + T(way); };
     const struct
     {
         const char* name;
@@ -1129,14 +1138,14 @@ TEST_F(OfflineGameTest, APlayerMapThatCannotBeReadIsNamedOnEveryScreen)
              fs::remove(map);
              fs::create_directory(map);
          },
-         faultOf(u"SFDIR")},
+         faultOf(u"SFDIR", LanguageKey(u"SFWMOVEAWAY"))},
         {"a pipe",
          [&]
          {
              fs::remove(map);
              ASSERT_TRUE(hvr4test::MakePipe(map));
          },
-         faultOf(u"SFNOFILE")},
+         faultOf(u"SFNOFILE", LanguageKey(u"SFWMOVEAWAY"))},
     };
     const auto expectTold = [&](const std::u16string& told, const std::u16string& shown)
     {
@@ -1800,6 +1809,9 @@ TEST_F(OfflineGameTest, ASaveTheSeasonWouldNotReadIsRefusedOnTheSeasonScreen)
     CloseBox();
     std::ofstream(saved / "Standings.xml", std::ios::binary)
         << "<standings version=\"HVR4-1.12.0\" competed=\"1\"/>";
+    std::ofstream(saved / "Individual Results.xml", std::ios::binary)
+        << "<ranking-history version=\"HVR4-1.13.0\"><entrant name=\"A\" nation=\"NOR\" rankings=\"1:1\"/>"
+           "</ranking-history>";
     LoadSave(u"Damaged");
     EXPECT_EQ(BoxText(), u"");
     EXPECT_EQ(m_season->GetState().GetCompetedCount(), 1u);
@@ -1854,6 +1866,216 @@ TEST_F(OfflineGameTest, ASaveWithAFolderWhereAFileShouldBeIsRefusedOnTheSeasonSc
         EXPECT_EQ(m_season->GetState().GetCompetedCount(), 0u);
         CloseBox();
     }
+}
+
+// Standings that count more competitions held than the results hold (a
+// save of two competitions whose count was made 5): the load is refused,
+// naming the save, the last competition its standings count and the first
+// one its results lack, and the running season stays as it was; the same
+// files as the running season are read (continued from the cup menu), but
+// CONTINUE plays nothing on them and says why and what to do.
+TEST_F(OfflineGameTest, StandingsThatCountMoreThanTheResultsHoldAreRefusedByLoadAndContinue)
+{
+    WriteCalendar(GetDocumentsPath(u"Hovarin\\Offline Game", true) + u"Calendar.xml", 6);
+    StartSeason();
+    PlayFromTheSeasonScreen();
+    PlayFromTheSeasonScreen();
+    ASSERT_EQ(m_season->GetState().GetCompetedCount(), 2u);
+    const std::u16string saves = CMSeasonState::GetSaveGameFolder();
+    m_season->GetState().SaveToFolder(saves + u"Two");
+    const fs::path five = Hovarin() / "Save Game" / "Five";
+    fs::copy(Hovarin() / "Save Game" / "Two", five, fs::copy_options::recursive);
+    const auto countFive = [](const fs::path& standings)
+    {
+        std::string bytes = ReadBytes(standings);
+        const size_t at = bytes.find("competed=\"2\"");
+        ASSERT_NE(at, std::string::npos);
+        WriteBytes(standings, bytes.replace(at, 12, "competed=\"5\""));
+    };
+    countFive(five / "Standings.xml");
+    m_frontEnd->GetSaveGameFiles()->Rescan();
+    const auto runtime = Files(Hovarin() / "Runtime");
+
+    LoadSave(u"Five");
+    const std::u16string told =
+        ReplaceAll(
+            ReplaceAll(ReplaceAll(ReplaceAll(T(u"LDCOUNTIND"), u"%1", u"Five"), u"%2", u"5"), u"%3", u"3"),
+            u"%4", u"Lindvika HS104") +
+        u"\n" + WithoutDocumentsFolder(PathForMessage(saves + u"Five")) + u"\n" + T(u"LDKEPT");
+    EXPECT_EQ(WideToUtf8(BoxText()), WideToUtf8(told));
+    EXPECT_EQ(
+        WideToUtf8(BoxText()),
+        "The saved season \"Five\" cannot be loaded: its standings count competition 5 as the last one held, "
+        "but its results hold no places of competition 3 (Lindvika HS104), an individual competition.\n"
+        "Hovarin/Save Game/Five\nThe running season is unchanged.");
+    EXPECT_TRUE(Files(Hovarin() / "Runtime") == runtime);
+    EXPECT_EQ(m_season->GetState().GetCompetedCount(), 2u);
+    CloseBox();
+
+    // The same count in the running season's standings, continued from the
+    // cup menu: read, but CONTINUE plays nothing.
+    m_season->LeaveSeason();
+    m_season->ResetSeason();
+    countFive(Hovarin() / "Runtime" / "Standings.xml");
+    const auto counted = Files(Hovarin() / "Runtime");
+    m_frontEnd->SetRuntimeMode(true);
+    m_season->Show();
+    Pump();
+    EXPECT_EQ(BoxText(), u"");
+    EXPECT_EQ(m_season->GetState().GetCompetedCount(), 5u);
+    const std::u16string refused = ReplaceAll(
+        ReplaceAll(ReplaceAll(T(u"SFCOUNTIND"), u"%1", u"5"), u"%2", u"3"), u"%3", u"Lindvika HS104");
+    SeasonScreen().RequestNextCompetition(0);
+    Pump();
+    EXPECT_EQ(WideToUtf8(BoxText()), WideToUtf8(refused + u"\n" + T(u"SFWCOUNT")));
+    EXPECT_EQ(
+        WideToUtf8(BoxText()),
+        "The season's standings count competition 5 as the last one held, but its results hold no places of "
+        "competition 3 (Lindvika HS104), an individual competition.\nIts files do not agree on what it has "
+        "held, so nothing is played on them: load the last saved season (Load season), or put the files back "
+        "as they were.");
+    EXPECT_FALSE(m_season->IsCompetitionRunning());
+    CloseBox();
+    // With no saved season to load, the way on that is left.
+    fs::remove_all(Hovarin() / "Save Game");
+    SeasonScreen().RequestNextCompetition(0);
+    Pump();
+    EXPECT_EQ(WideToUtf8(BoxText()), WideToUtf8(refused + u"\n" + T(u"SFWCOUNTN")));
+    EXPECT_FALSE(m_season->IsCompetitionRunning());
+    CloseBox();
+    EXPECT_TRUE(Files(Hovarin() / "Runtime") == counted);
+}
+
+// What the player put in the running season's folder, where a load that
+// replaces the folder would remove it: a folder with his file inside in
+// place of the standings, or a file of his own. The load is refused before
+// anything changes, naming it as he knows it (the standings of the running
+// season; his file by its place below the documents folder) and saying to
+// move it out of the way; it stays with what it holds, and so does the
+// season. Moved away, the load goes on.
+TEST_F(OfflineGameTest, ALoadRemovesNothingThePlayerPutInTheRunningSeasonsFolder)
+{
+    StartSeason();
+    PlayFromTheSeasonScreen();
+    const std::u16string saves = CMSeasonState::GetSaveGameFolder();
+    fs::create_directories(Hovarin() / "Save Game");
+    fs::copy(Hovarin() / "Runtime", Hovarin() / "Save Game" / "Good", fs::copy_options::recursive);
+    m_frontEnd->GetSaveGameFiles()->Rescan();
+    const fs::path standings = Hovarin() / "Runtime" / "Standings.xml";
+    const std::string whole = ReadBytes(standings);
+    const struct
+    {
+        const char* what;
+        fs::path at;
+        std::function<void()> make;
+        std::u16string told;
+    } cases[] = {
+        {"a folder for the standings", standings,
+         [&]
+         {
+             fs::remove(standings);
+             fs::create_directory(standings);
+             WriteBytes(standings / "mine.txt", "the player's");
+         },
+         ReplaceAll(ReplaceAll(T(u"LDRUNDIR"), u"%1", u"Good"), u"%2", T(u"SFSTAND"))},
+        {"a file of his own", Hovarin() / "Runtime" / "Notes.txt",
+         [&] { WriteBytes(Hovarin() / "Runtime" / "Notes.txt", "the player's"); },
+         ReplaceAll(ReplaceAll(T(u"LDRUNSTRAY"), u"%1", u"Good"), u"%2", u"Hovarin/Runtime/Notes.txt")},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        c.make();
+        const auto runtime = Files(Hovarin() / "Runtime");
+        LoadSave(u"Good");
+        EXPECT_EQ(WideToUtf8(BoxText()), WideToUtf8(c.told + u"\n" + T(u"LDKEPT")));
+        EXPECT_TRUE(Files(Hovarin() / "Runtime") == runtime);
+        EXPECT_EQ(m_season->GetState().GetCompetedCount(), 1u);
+        CloseBox();
+        fs::remove_all(c.at);
+    }
+    EXPECT_EQ(WideToUtf8(BoxText()), "");
+    EXPECT_EQ(
+        WideToUtf8(T(u"LDRUNDIR")),
+        "The saved season \"%1\" cannot be loaded: a folder stands where the running season keeps %2, and "
+        "the "
+        "load would remove it with what it holds.\nMove it out of the way, then load the season again.");
+    // Moved out of the way, the load goes on.
+    WriteBytes(standings, whole);
+    LoadSave(u"Good");
+    EXPECT_EQ(BoxText(), u"");
+    EXPECT_EQ(m_season->GetState().GetCompetedCount(), 1u);
+}
+
+// A folder in place of the running season's player map, calendar or
+// settings: every message says to move it out of the way (the game leaves
+// it there, and no load would remove it), never to load the last saved
+// season, and each thing once; the screen that shows the file says only
+// that nothing of it can be changed meanwhile. Moved away, CONTINUE tells
+// how the season goes on without the file.
+TEST_F(OfflineGameTest, AFolderInASeasonFilesPlaceIsToldToBeMovedOutOfTheWay)
+{
+    StartSeason();
+    PlayFromTheSeasonScreen();
+    KeepASave();
+    const struct
+    {
+        const char* file;
+        std::u16string what;
+        // The screen that shows the file, and whether it adds its line.
+        ScreenId screen;
+        bool meanwhile;
+        // What CONTINUE says once it is moved away.
+        std::u16string away;
+    } cases[] = {
+        {"Player Map.xml", T(u"SFMAP"), ScreenId::Participants, false,
+         ReplaceAll(T(u"SFAWAY"), u"%1", T(u"SFMAP")) + u"\n" + T(u"SFWMAP")},
+        {"Calendar.xml", T(u"SFNCAL"), ScreenId::Calendar, true,
+         ReplaceAll(T(u"SFAWAY"), u"%1", T(u"SFNCAL")) + u"\n" + T(u"SFWLOAD")},
+        {"Settings.xml", T(u"SFSET"), ScreenId::OfflineCupSettings, true,
+         ReplaceAll(T(u"SFAWAY"), u"%1", T(u"SFSET")) + u"\n" + T(u"SFWSET")},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        const fs::path at = Hovarin() / "Runtime" / c.file;
+        const std::string whole = ReadBytes(at);
+        fs::remove(at);
+        fs::create_directory(at);
+        WriteBytes(at / "mine.txt", "the player's");
+        SettleWatchers();
+        Pump(2);
+        CloseBox();
+        const std::u16string told = ReplaceAll(T(u"SFDIR"), u"%1", c.what) + u"\n" + T(u"SFWMOVEAWAY");
+        ExpectContinueRefused(told);
+        m_frontEnd->PushScreen(c.screen);
+        Pump(2);
+        const std::u16string shown = MessageText();
+        EXPECT_EQ(WideToUtf8(shown), WideToUtf8(c.meanwhile ? told + u"\n\n" + T(u"SFHEREMEANWHILE") : told));
+        EXPECT_EQ(shown.find(u"Load season"), std::u16string::npos);
+        m_frontEnd->CloseMessage();
+        m_frontEnd->PopScreen(kPopDone);
+        Pump(2);
+        CloseBox();
+        EXPECT_TRUE(fs::exists(at / "mine.txt"));
+        // Moved out of the way: CONTINUE tells how the season goes on.
+        fs::remove_all(at);
+        SettleWatchers();
+        Pump(2);
+        CloseBox();
+        SeasonScreen().RequestNextCompetition(0);
+        Pump();
+        EXPECT_EQ(WideToUtf8(BoxText()), WideToUtf8(c.away));
+        EXPECT_FALSE(m_season->IsCompetitionRunning());
+        CloseBox();
+        WriteBytes(at, whole);
+        SettleWatchers();
+        Pump(2);
+        CloseBox();
+    }
+    EXPECT_EQ(WideToUtf8(T(u"SFWMOVEAWAY")),
+              "Move it out of the way; the game leaves it there. The season then "
+              "tells how it goes on without the file.");
 }
 
 // A ski jumper of the start list whose season file cannot be read: the
