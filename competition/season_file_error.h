@@ -108,6 +108,28 @@ void CheckSeasonFileWritable(SeasonFile file, const std::u16string& id = {});
 // season cannot go on without.
 [[noreturn]] void ThrowSeasonFileAway(SeasonFile file, const std::u16string& id = {});
 
+// A player's own file ("Hovarin\Players") that the next competition cannot
+// read: the player a ski jumper of its start list jumps for. Its message is
+// the reader's own, for the log; the screens tell the file as the player
+// knows it (DescribeSeasonError).
+class CMUnreadPlayerError : public CMExceptionFile
+{
+public:
+    // `path`: the player's file; `jumper`: the id of the ski jumper who
+    // jumps for him.
+    CMUnreadPlayerError(std::u16string path, std::u16string jumper, const std::u16string& message)
+        : CMExceptionFile(message), m_path(std::move(path)), m_jumper(std::move(jumper))
+    {
+    }
+
+    const std::u16string& GetPath() const { return m_path; }
+    const std::u16string& GetJumper() const { return m_jumper; }
+
+private:
+    std::u16string m_path;
+    std::u16string m_jumper;
+};
+
 // A season whose files do not agree on what it has held: its standings
 // count more competitions held than its calendar has, or than its results
 // hold places of (every held competition ranked somebody, and its places

@@ -147,7 +147,18 @@ public:
             CheckId(playerId, u"Invalid player id ");
             CMCountedPtr<CMPlayer>& player = m_pools.players[playerId];
             if (player.IsEmpty())
-                player.Reset(LoadPlayerFile(GetUserFilePath(kPlayersFolder, playerId + u".plr")).release());
+            {
+                const std::u16string path = GetUserFilePath(kPlayersFolder, playerId + u".plr");
+                try
+                {
+                    player.Reset(LoadPlayerFile(path).release());
+                }
+                catch (const CMException& error)
+                {
+                    // His own file, not the season's: told as he knows it.
+                    throw CMUnreadPlayerError(path, id, error.GetMessage());
+                }
+            }
             jumper->SetPlayer(player.Get());
         }
         return jumper.Get();

@@ -5,15 +5,17 @@
 #include <set>
 
 #include "competition/ranking_history.h"
-#include "competition/season_team_files.h"
 #include "competition/season_state.h"
+#include "competition/season_team_files.h"
 #include "core/exception.h"
+#include "core/file_list.h"
 #include "core/file_system.h"
 #include "core/language_table.h"
-#include "core/file_list.h"
 #include "core/shown_path.h"
 #include "core/text_conversion.h"
 #include "core/user_folders.h"
+#include "frontend/kept_file.h"
+#include "frontend/unwritten_file.h"
 #include "jumpers/player_map.h"
 #include "jumpers/season/calendar.h"
 #include "jumpers/season/competition_settings.h"
@@ -455,6 +457,12 @@ std::u16string DescribeSeasonError(const CMLanguageTable& texts, const CMExcepti
                                                 LanguageKey(u"SFCOUNTTEAM"), LanguageKey(u"SFCOUNTSUPER")};
         return DescribeCount(texts, *count, CountKey(*count, kKeys), 1) + u"\n" +
                texts.GetText(HasSavedSeason() ? LanguageKey(u"SFWCOUNT") : LanguageKey(u"SFWCOUNTN"));
+    }
+    if (const auto* player = dynamic_cast<const CMUnreadPlayerError*>(&error))
+    {
+        const std::u16string& path = player->GetPath();
+        return DescribeUnreadFile(texts, ShownUserFile(path), path) + u"\n" +
+               ReplaceAll(texts.GetText(u"SFPLAYER"), u"%1", ShortenForMessage(player->GetJumper()));
     }
     const auto* named = dynamic_cast<const CMSeasonFileError*>(&error);
     if (named == nullptr)

@@ -8,7 +8,6 @@
 
 #include "competition/individual_competition.h"
 #include "competition/individual_result.h"
-#include "competition/team_competition.h"
 #include "competition/screens/calendar_screen.h"
 #include "competition/screens/participants_screen.h"
 #include "competition/screens/season_screen_checks.h"
@@ -17,6 +16,7 @@
 #include "competition/screens/team_competition_sheet.h"
 #include "competition/screens/team_qualification_sheet.h"
 #include "competition/screens/team_selection_screen.h"
+#include "competition/team_competition.h"
 #include "core/exception.h"
 #include "core/file_list.h"
 #include "core/language_table.h"
@@ -34,14 +34,17 @@
 #include "gui/team_rows.h"
 #include "jump/jumper_input.h"
 #include "jump/screen/hill_panels.h"
+#include "jumpers/player.h"
 #include "jumpers/player_map.h"
 #include "jumpers/season/cup.h"
 #include "jumpers/season/cup_standings.h"
+#include "jumpers/season/start_lists.h"
 #include "jumpers/season/team_database.h"
 #include "jumpers/ski_jumper.h"
 #include "platform/file_system.h"
 #include "platform/input_messages.h"
 #include "tests/competition/screens/season_screens_test_support.h"
+#include "tests/support/spoiled_file.h"
 #include "tests/support/temp_folder.h"
 
 using namespace seasonscreenstest;
@@ -2076,6 +2079,43 @@ TEST_F(OfflineGameTest, AFolderInASeasonFilesPlaceIsToldToBeMovedOutOfTheWay)
     EXPECT_EQ(WideToUtf8(T(u"SFWMOVEAWAY")),
               "Move it out of the way; the game leaves it there. The season then "
               "tells how it goes on without the file.");
+}
+
+// The player a ski jumper of the start list jumps for, whose own file cannot
+// be read: CONTINUE starts nothing and tells the file as he knows it, what
+// stands in the way and the way on; the file stays as it was.
+TEST_F(OfflineGameTest, APlayersFileThatCannotBeReadStopsTheCompetitionAndIsToldAsHeKnowsIt)
+{
+    StartSeason();
+    CMIndividualStartList list;
+    list.Load(Runtime(u"Individual Start List.xml"));
+    ASSERT_GT(list.GetCount(), 0u);
+    const std::u16string jumper = list.Get(0);
+    CMPlayer anna;
+    anna.SetName(u"Anna");
+    anna.SaveAs(GetDocumentsPath(u"Hovarin\\Players", true) + u"Anna.plr");
+    CMPlayerMap map;
+    map.Set(jumper, u"Anna");
+    map.Save(Runtime(u"Player Map.xml"));
+    const fs::path file = Hovarin() / "Players" / "Anna.plr";
+    const std::string whole = ReadBytes(file);
+    // A folder is no player's file: his jumper jumps for the computer.
+    for (const hvr4test::SpoilCase& c : hvr4test::kSpoilCases)
+    {
+        if (c.spoil == hvr4test::Spoil::kFolder)
+            continue;
+        SCOPED_TRACE(c.name);
+        if (!hvr4test::SpoilFile(file, c.spoil))
+            continue;
+        const std::string spoiled = hvr4test::Snapshot(file);
+        ExpectContinueRefused(ReplaceAll(T(c.key), u"%1", u"\"Hovarin/Players/Anna.plr\"") + u"\n" +
+                              ReplaceAll(T(u"SFPLAYER"), u"%1", jumper));
+        EXPECT_EQ(hvr4test::Snapshot(file), spoiled);
+        hvr4test::UnspoilAccess(file);
+        fs::remove(file);
+        WriteBytes(file, whole);
+    }
+    EXPECT_EQ(m_season->GetState().GetCompetedCount(), 0u);
 }
 
 // A ski jumper of the start list whose season file cannot be read: the
