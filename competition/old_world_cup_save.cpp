@@ -4,6 +4,7 @@
 
 #include "competition/individual_cup_standings.h"
 #include "competition/nations_cup_standings.h"
+#include "competition/ranking_history.h"
 #include "competition/season_state.h"
 #include "core/date.h"
 #include "core/exception.h"
@@ -132,6 +133,10 @@ void WriteStandings(const std::u16string& path, uint32_t competed, const CMIndiv
     root.SetName(u"standings");
     root.AddAttribute(u"version", CMSeasonState::kStandingsVersion);
     root.AddAttribute(u"competed", UnsignedToText(competed));
+    // The old save kept no places of its competitions: the season knows
+    // them held without their places.
+    if (competed > 0)
+        root.AddAttribute(u"unplaced", UnsignedToText(competed));
     for (std::pair<const CMCupStandings*, const char16_t*> cup :
          {std::pair<const CMCupStandings*, const char16_t*>{&individual, u"WC"}, {&nations, u"NC"}})
     {
@@ -202,6 +207,10 @@ void ConvertOldWorldCupSave(const std::u16string& savePath, const std::u16string
     }
     players.Save(target + u"\\Player Map.xml");
     WriteStandings(target + u"\\Standings.xml", old.competed, individual, nations);
+    // A season holds its results from its start; the places of what it
+    // holds from before start empty.
+    CMRankingHistory(true).Save(target + u"\\Individual Results.xml");
+    CMRankingHistory(false).Save(target + u"\\Team Results.xml");
     list.Save(target + u"\\Individual Start List.xml");
     WriteSettings(target + u"\\Settings.xml", old);
 }

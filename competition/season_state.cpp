@@ -601,6 +601,7 @@ void CMSeasonState::ResetSeason()
     m_unsaved.reset();
     m_runBase.reset();
     m_competed = 0;
+    m_unplaced = 0;
     FollowCompetedCount();
     m_jumperPool.clear();
     m_playerPool.clear();
@@ -818,6 +819,7 @@ void CMSeasonState::ReadSeason(const std::u16string& folder, bool nameTheFiles)
 void CMSeasonState::TakeStandings(CMSeasonState& read)
 {
     m_competed = read.m_competed;
+    m_unplaced = read.m_unplaced;
     m_worldCup.SwapEntrants(read.m_worldCup);
     m_skiFlyingCup.SwapEntrants(read.m_skiFlyingCup);
     m_nationsCup.SwapEntrants(read.m_nationsCup);
@@ -939,8 +941,9 @@ void CMSeasonState::CheckHeldCount(const std::u16string& folder, bool nameTheFil
                                  PathForMessage(standings) + u"\nThe standings count competition " +
                                      UnsignedToText(m_competed) + u" as the last one held, but " + why);
     };
-    // The first held competition that lacks its record is told.
-    for (uint32_t competition = 1; competition <= std::min(m_competed, count); ++competition)
+    // The first held competition that lacks its record is told; those held
+    // before the season kept places have none.
+    for (uint32_t competition = m_unplaced + 1; competition <= std::min(m_competed, count); ++competition)
     {
         const CMCalendarEntry& entry = *calendar.GetEntry(competition - 1);
         const CMCompetitionSettings& settings = entry.GetSettings();
@@ -1087,12 +1090,16 @@ void CMSeasonState::ReadStandingsElement(const CMXmlElement& root, const std::u1
     m_customStandings.clear();
     m_awayStandings.clear();
     m_competed = 0;
+    m_unplaced = 0;
 
     if (root.GetName() != u"standings")
         throw CMExceptionInvalidFile(PathForMessage(path));
     if (std::u16string_view(root.GetAttribute(u"version")) != kStandingsVersion)
         throw CMExceptionInvalidVersion(PathForMessage(path));
     m_competed = ReadDwordAttribute(root, u"competed");
+    // Only held competitions can have been held without their places.
+    if (root.HasAttribute(u"unplaced"))
+        m_unplaced = std::min(ReadDwordAttribute(root, u"unplaced"), m_competed);
     for (uint32_t i = 0; i < root.GetChildCount(); ++i)
     {
         const CMXmlElement& child = *root.GetChild(i);
@@ -1169,6 +1176,8 @@ std::unique_ptr<CMXmlElement> CMSeasonState::MakeStandingsElement() const
     root.SetName(u"standings");
     root.AddAttribute(u"version", kStandingsVersion);
     root.AddAttribute(u"competed", UnsignedToText(m_competed));
+    if (m_unplaced > 0)
+        root.AddAttribute(u"unplaced", UnsignedToText(m_unplaced));
     const std::pair<const CMCupStandings*, const char16_t*> defaults[] = {
         {&m_worldCup, u"WC"}, {&m_skiFlyingCup, u"SFWC"}, {&m_nationsCup, u"NC"}, {&m_under23Cup, u"U23"}};
     for (const auto& [standings, name] : defaults)

@@ -375,6 +375,10 @@ private:
     std::optional<UnsavedCompetition> m_unsaved;
     std::optional<RunBase> m_runBase;
     uint32_t m_competed = 0;
+    // How many of the first held competitions were held before the season
+    // kept their places (a season converted from an older version's save):
+    // no results file holds places of them.
+    uint32_t m_unplaced = 0;
     bool m_runtimeState = false;
     CMIndividualCupStandings m_worldCup;
     CMIndividualCupStandings m_skiFlyingCup;

@@ -1,7 +1,11 @@
 #include "competition/old_world_cup_save.h"
 
+#include <fstream>
+#include <iterator>
+
 #include <gtest/gtest.h>
 
+#include "competition/season_file_error.h"
 #include "core/exception.h"
 #include "core/file_globals.h"
 #include "core/shown_path.h"
@@ -102,6 +106,49 @@ TEST_F(OldWorldCupSaveTest, AnOldSaveBecomesASavedSeason)
     settings.Load(Target() + u"\\Settings.xml");
     EXPECT_EQ(settings.GetBibName(), u"Mine");
     EXPECT_TRUE(settings.IsBibCustom());
+}
+
+// An old season that had held competitions kept no places of them: it
+// loads as the running season all the same, counting them held, and keeps
+// counting them so when it is written again; a competition held after them
+// must have its places as any other.
+TEST_F(OldWorldCupSaveTest, AConvertedSeasonThatHadHeldCompetitionsLoadsAndGoesOn)
+{
+    const std::u16string save = WriteSave(
+        u"<worldcup-save version=\"HVR4-1.11.0\">"
+        u"<settings qualification=\"false\" currenthill=\"2\" startdate=\"300\" finishdate=\"80\" "
+        u"prequalified=\"0\" bibname=\"Default\" custombib=\"false\"/>"
+        u"<hills><hill file=\"Early-HS100-NOR\"/><hill file=\"Mid-HS120-NOR\"/><hill "
+        u"file=\"Late-HS130-NOR\"/>"
+        u"</hills><entrants>" +
+        Entrant(u"A", u"NOR", u"", u"cupscore=\"100\" position=\"1\"") +
+        Entrant(u"C", u"FIN", u"", u"cupscore=\"60\" position=\"2\"") + u"</entrants></worldcup-save>");
+    ConvertOldWorldCupSave(save, Target());
+
+    EXPECT_NO_THROW(CMSeasonState::CheckLoad(Target()));
+    m_state->LoadFromFolder(Target());
+    m_state->LoadRuntimeState();
+    EXPECT_EQ(m_state->GetCompetedCount(), 2u);
+    EXPECT_EQ(m_state->GetWorldCupStandings().FindEntrant(u"A-NOR")->GetCupPoints(), 100u);
+    m_state->WriteStandings(RuntimePath(u"Standings.xml"));
+    EXPECT_NO_THROW(CMSeasonState::CheckLoad(Target()));
+    CMSeasonState again(u"W", u"F", u"N", u"U");
+    again.ReadStandings(RuntimePath(u"Standings.xml"));
+    EXPECT_EQ(again.GetCompetedCount(), 2u);
+
+    // The third counted held, with no places of it.
+    const fs::path standings = TargetOnDisk() / "Standings.xml";
+    std::string bytes;
+    {
+        std::ifstream in(standings, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const std::string two = "competed=\"2\"";
+    const size_t at = bytes.find(two);
+    ASSERT_NE(at, std::string::npos) << bytes;
+    bytes.replace(at, two.size(), "competed=\"3\"");
+    std::ofstream(standings, std::ios::binary | std::ios::trunc) << bytes;
+    EXPECT_THROW(CMSeasonState::CheckLoad(Target()), CMSeasonCountError);
 }
 
 TEST_F(OldWorldCupSaveTest, ARefusedSaveLeavesAnEmptyFolder)
