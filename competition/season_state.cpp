@@ -872,6 +872,14 @@ void CMSeasonState::CheckSave(const std::u16string& folder)
     season.CheckHeldCount(folder, true);
 }
 
+void CMSeasonState::LoadHeldCalendar(const std::u16string& folder, bool nameTheFiles, CMCalendar& calendar)
+{
+    if (nameTheFiles)
+        LoadCalendarOrEmpty(folder, calendar);
+    else
+        ReadSeasonFile(SeasonFile::kCalendar, {}, [&] { LoadCalendarOrEmpty(folder, calendar); });
+}
+
 void CMSeasonState::CheckHeldParts(const std::u16string& folder, bool nameTheFiles, bool ownFilesHeld) const
 {
     const auto away = [&](SeasonFile file, const std::u16string& id)
@@ -899,10 +907,7 @@ void CMSeasonState::CheckHeldParts(const std::u16string& folder, bool nameTheFil
     if (m_awayStandings.empty())
         return;
     CMCalendar calendar;
-    if (nameTheFiles)
-        LoadCalendarOrEmpty(folder, calendar);
-    else
-        ReadSeasonFile(SeasonFile::kCalendar, {}, [&] { LoadCalendarOrEmpty(folder, calendar); });
+    LoadHeldCalendar(folder, nameTheFiles, calendar);
     for (uint32_t i = 0; i < calendar.GetCount(); ++i)
     {
         const CMCompetitionSettings& settings = calendar.GetEntry(i)->GetSettings();
@@ -920,10 +925,7 @@ void CMSeasonState::CheckHeldCount(const std::u16string& folder, bool nameTheFil
     if (m_competed == 0)
         return;
     CMCalendar calendar;
-    if (nameTheFiles)
-        LoadCalendarOrEmpty(folder, calendar);
-    else
-        ReadSeasonFile(SeasonFile::kCalendar, {}, [&] { LoadCalendarOrEmpty(folder, calendar); });
+    LoadHeldCalendar(folder, nameTheFiles, calendar);
     const std::u16string standings = folder + kStandingsFile;
     const uint32_t count = calendar.GetCount();
     // The competitions whose places either history holds.

@@ -327,6 +327,10 @@ private:
     void LoadCupsFrom(const std::u16string& folder);
     void RecountCompetitionsFrom(const std::u16string& folder);
     static void LoadCalendarOrEmpty(const std::u16string& folder, CMCalendar& calendar);
+    // The same for the checks of what the season has held: with
+    // `nameTheFiles` a fault names the file of `folder`, else it is the
+    // Runtime folder's CMSeasonFileError.
+    static void LoadHeldCalendar(const std::u16string& folder, bool nameTheFiles, CMCalendar& calendar);
     // Refuses the save `folder` (ending in "\") when it does not hold a whole
     // season: its standings are away (every season holds them from its
     // start), a file of it that is there does not read as the season reads

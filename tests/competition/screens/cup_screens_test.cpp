@@ -109,16 +109,6 @@ protected:
         Pump();
     }
 
-    // Every entry below `folder` with its bytes, a folder as "<folder>".
-    static std::map<std::string, std::string> Snapshot(const fs::path& folder)
-    {
-        std::map<std::string, std::string> entries;
-        for (const auto& entry : fs::recursive_directory_iterator(folder))
-            entries[fs::relative(entry.path(), folder).string()] =
-                entry.is_directory() ? "<folder>" : fetest::ReadBytes(entry.path());
-        return entries;
-    }
-
     // Whether this process may still write the file (opened to append,
     // nothing written) or make a file in the folder.
     static bool Writable(const fs::path& path)
@@ -357,7 +347,7 @@ TEST_F(CupEditorScreensTest, ARenamedHeldCupChangesItsFilesWholeOrNotAtAll)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        const auto before = Snapshot(runtime);
+        const auto before = SnapshotFiles(runtime);
         const fs::perms perms = fs::status(c.blocked).permissions();
         if (!c.refusedAtWrite)
         {
@@ -381,7 +371,7 @@ TEST_F(CupEditorScreensTest, ARenamedHeldCupChangesItsFilesWholeOrNotAtAll)
         EXPECT_EQ(WideToUtf8(MessageText()), WideToUtf8(c.message));
         EXPECT_EQ(MessageText().find(u"Runtime"), std::u16string::npos);
         m_frontEnd->CloseMessage();
-        EXPECT_EQ(Snapshot(runtime), before);
+        EXPECT_EQ(SnapshotFiles(runtime), before);
         EXPECT_EQ(state.GetCustomStandings().count(u"Four Hills"), 1u);
         EXPECT_EQ(state.GetCustomStandings().count(u"Four Hills X"), 0u);
     }

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -67,6 +68,16 @@ inline std::u16string WithoutSave(const std::u16string& text, const std::u16stri
 {
     const size_t line = text.rfind(u'\n');
     return (line == std::u16string::npos ? std::u16string() : text.substr(0, line + 1)) + way;
+}
+
+// Every entry below `folder` with its bytes, a folder as "<folder>".
+inline std::map<std::string, std::string> SnapshotFiles(const std::filesystem::path& folder)
+{
+    std::map<std::string, std::string> entries;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        entries[std::filesystem::relative(entry.path(), folder).string()] =
+            entry.is_directory() ? "<folder>" : fetest::ReadBytes(entry.path());
+    return entries;
 }
 
 class SeasonScreensTest : public fetest::FrontEndScreens

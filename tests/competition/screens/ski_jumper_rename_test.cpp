@@ -60,16 +60,6 @@ protected:
         Pump();
     }
 
-    // Every entry below `folder` with its bytes, a folder as "<folder>".
-    static std::map<std::string, std::string> Snapshot(const fs::path& folder)
-    {
-        std::map<std::string, std::string> entries;
-        for (const auto& entry : fs::recursive_directory_iterator(folder))
-            entries[fs::relative(entry.path(), folder).string()] =
-                entry.is_directory() ? "<folder>" : fetest::ReadBytes(entry.path());
-        return entries;
-    }
-
     // Whether permissions bind this process: a read-only file refuses it.
     static bool PermissionsBind(const fs::path& file)
     {
@@ -228,7 +218,7 @@ TEST_F(SkiJumperRenameTest, ARenamedJumperKeepsHisPointsAndHisFilesChangeWholeOr
         SCOPED_TRACE(c.name);
         if (c.block == Block::kReadOnly && !bind)
             continue;
-        const auto before = Snapshot(runtime);
+        const auto before = SnapshotFiles(runtime);
         const fs::perms perms = c.blocked.empty() ? fs::perms::none : fs::status(c.blocked).permissions();
         const std::string bytes = c.blocked.empty() ? std::string() : fetest::ReadBytes(c.blocked);
         const std::string teamListBytes = fetest::ReadBytes(teamList);
@@ -287,7 +277,7 @@ TEST_F(SkiJumperRenameTest, ARenamedJumperKeepsHisPointsAndHisFilesChangeWholeOr
         EXPECT_EQ(WideToUtf8(MessageText()), WideToUtf8(c.message));
         EXPECT_EQ(MessageText().find(u"Runtime"), std::u16string::npos);
         m_frontEnd->CloseMessage();
-        EXPECT_EQ(Snapshot(runtime), before);
+        EXPECT_EQ(SnapshotFiles(runtime), before);
         ASSERT_NE(worldCup.FindEntrant(oldId), nullptr);
         EXPECT_EQ(worldCup.FindEntrant(oldId)->GetCupPoints(), points);
         EXPECT_EQ(worldCup.FindEntrant(newId), nullptr);
