@@ -2778,12 +2778,13 @@ protected:
             const fs::path log = user.Scratch() / ("screens-" + std::to_string(step) + ".log");
             // The first run starts the season; each later one closes the
             // notice once the test has looked at the files, and continues it.
+            // Each click is repeated until its screen answers, so that a run
+            // waits no longer than the screens need.
             const std::string script =
                 "wait-log show intro; sleep 200; key 32; wait-log push 0; " +
                 std::string(step == 0 ? "" : "wait-log test: checked; sleep 300; key 13; ") +
-                "sleep 300; click 190 177; wait-log push 1; sleep 300; click 190 " +
-                (step == 0 ? "177" : "457") + "; wait-log season show; sleep 800; wait-log test: ready; " +
-                change;
+                "click-until-log-count 1 190 177 push 1; click-until-log-count 1 190 " +
+                (step == 0 ? "177" : "457") + " season show; wait-log test: ready; " + change;
             Process game(Game(), user, "game-" + std::to_string(step),
                          {{"HVR4_TEST_SCREEN_LOG", log.string()},
                           {"HVR4_TEST_INPUT", script},
@@ -2849,7 +2850,7 @@ TEST_F(CutShortChangeProcess, ACupRenameKilledAtEachStepIsUndoneWholeAtTheNextSt
 {
     UserFolders user;
     WriteCpuSeason(user, 1, true);
-    const std::string rename = "click 190 357; wait-log push 3; sleep 800; click 200 172; wait-log push 4; "
+    const std::string rename = "click-until-log-count 1 190 357 push 3; click-until-log-count 1 200 172 push 4; "
                                "sleep 800; click 480 175; sleep 300; text Z; sleep 300; click 190 909; ";
     const fs::path last =
         KillAfterEachStep(user, rename, "pop 4",
@@ -2886,7 +2887,7 @@ TEST_F(CutShortChangeProcess, ASkiJumperRenameKilledAtEachStepIsUndoneWholeAtThe
     UserFolders user;
     WriteIndividualSeason(user);
     ASSERT_EQ(m_player, "Hal Aromark-NOR");
-    const std::string rename = "click 190 227; wait-log push 5; sleep 800; click 800 212; wait-log push 8; "
+    const std::string rename = "click-until-log-count 1 190 227 push 5; click-until-log-count 1 800 212 push 8; "
                                "sleep 800; click 480 175; sleep 300; text Z; sleep 300; click 190 909; ";
     const fs::path last = KillAfterEachStep(user, rename, "pop 8",
                                             {"Hovarin/Runtime/Ski Jumpers/Hal AromarkZ-NOR.xml",
