@@ -136,7 +136,7 @@ void WriteStandings(const std::u16string& path, uint32_t competed, const CMIndiv
     // The old save kept no places of its competitions: the season knows
     // them held without their places.
     if (competed > 0)
-        root.AddAttribute(u"unplaced", UnsignedToText(competed));
+        root.AddAttribute(CMSeasonState::kUnplacedAttribute, UnsignedToText(competed));
     for (std::pair<const CMCupStandings*, const char16_t*> cup :
          {std::pair<const CMCupStandings*, const char16_t*>{&individual, u"WC"}, {&nations, u"NC"}})
     {

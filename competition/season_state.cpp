@@ -1100,8 +1100,8 @@ void CMSeasonState::ReadStandingsElement(const CMXmlElement& root, const std::u1
         throw CMExceptionInvalidVersion(PathForMessage(path));
     m_competed = ReadDwordAttribute(root, u"competed");
     // Only held competitions can have been held without their places.
-    if (root.HasAttribute(u"unplaced"))
-        m_unplaced = std::min(ReadDwordAttribute(root, u"unplaced"), m_competed);
+    if (root.HasAttribute(kUnplacedAttribute))
+        m_unplaced = std::min(ReadDwordAttribute(root, kUnplacedAttribute), m_competed);
     for (uint32_t i = 0; i < root.GetChildCount(); ++i)
     {
         const CMXmlElement& child = *root.GetChild(i);
@@ -1179,7 +1179,7 @@ std::unique_ptr<CMXmlElement> CMSeasonState::MakeStandingsElement() const
     root.AddAttribute(u"version", kStandingsVersion);
     root.AddAttribute(u"competed", UnsignedToText(m_competed));
     if (m_unplaced > 0)
-        root.AddAttribute(u"unplaced", UnsignedToText(m_unplaced));
+        root.AddAttribute(kUnplacedAttribute, UnsignedToText(m_unplaced));
     const std::pair<const CMCupStandings*, const char16_t*> defaults[] = {
         {&m_worldCup, u"WC"}, {&m_skiFlyingCup, u"SFWC"}, {&m_nationsCup, u"NC"}, {&m_under23Cup, u"U23"}};
     for (const auto& [standings, name] : defaults)

@@ -42,6 +42,9 @@ public:
     using CustomStandings = std::map<std::u16string, CMCountedPtr<CMCupStandings>>;
 
     static constexpr const char16_t* kStandingsVersion = u"HVR4-1.12.0";
+    // The standings' count of the first held competitions whose places no
+    // results file holds (held before the season kept places).
+    static constexpr const char16_t* kUnplacedAttribute = u"unplaced";
     static constexpr uint32_t kDefaultAgeLimit = 23;
 
     // The default cups' names are the texts of "CUP-WC", "CUP-SFWC", "CUP-NC"
